@@ -1,0 +1,57 @@
+#include "SimOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+const char* SimUsage() {
+  return "usage: six-aboard-sim [--data-dir DIR] [--seed S] [--frames N] [--dt SECONDS] [--scene INDEX]\n"
+         "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
+         "       six-aboard-sim --help | --version\n";
+}
+
+SimParse ParseSimOptions(const std::vector<std::string>& args) {
+  SimOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (a == "--version") {
+      o.version = true;
+      continue;
+    }
+    const bool takesValue = a == "--data-dir" || a == "--seed" || a == "--frames" || a == "--dt" || a == "--scene";
+    if (!takesValue) return {std::nullopt, "unknown argument '" + a + "'"};
+    if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
+    const std::string& v = args[++i];
+    if (a == "--data-dir") {
+      if (v.empty()) return {std::nullopt, "--data-dir needs a folder, not an empty string"};
+      o.dataDir = v;
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, o.seed)) return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
+    } else if (a == "--frames") {
+      if (!ParseNumber(v, o.frames) || o.frames < 0)
+        return {std::nullopt, "--frames must be a whole number >= 0, not '" + v + "'"};
+    } else if (a == "--dt") {
+      double d = 0;
+      if (!ParseNumber(v, d) || !std::isfinite(d) || d <= 0 || d > 1)
+        return {std::nullopt, "--dt must be a number of seconds above 0 and at most 1, not '" + v + "'"};
+      o.dt = static_cast<float>(d);
+    } else if (a == "--scene") {
+      if (!ParseNumber(v, o.scene) || o.scene < 0)
+        return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
+    }
+  }
+  return {o, {}};
+}

@@ -1,0 +1,27 @@
+// Command line of the headless runner.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimOptions {
+  std::filesystem::path dataDir;  // empty: the user's data folder
+  std::uint32_t seed = 1;
+  std::int64_t frames = 600;
+  float dt = 1.0f / 60.0f;  // real seconds per frame
+  int scene = 0;            // build index to start in
+  bool help = false;
+  bool version = false;
+};
+
+struct SimParse {
+  std::optional<SimOptions> options;  // set when the arguments were good
+  std::string error;                  // what was wrong, naming the argument
+};
+
+// Parses the words after the program name (not the prefs command).
+SimParse ParseSimOptions(const std::vector<std::string>& args);
+const char* SimUsage();

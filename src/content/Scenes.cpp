@@ -1,0 +1,23 @@
+#include "content/Scenes.h"
+
+#include "audio/SoundManager.h"
+#include "progress/GameManager.h"
+
+namespace content {
+
+namespace {
+void BuildSplash(engine::World& w) { w.CreateObject("Splash"); }
+
+void BuildMenu(engine::World& w) {
+  w.CreateObject("GameManager").AddComponent<GameManager>();
+  w.CreateObject("SoundManager").AddComponent<SoundManager>();
+}
+
+void BuildLevel1(engine::World& w) { w.CreateObject("Level1"); }
+}  // namespace
+
+std::vector<engine::SceneEntry> BuildList() {
+  return {{"Splash", BuildSplash}, {"Menu", BuildMenu}, {"Level1", BuildLevel1}};
+}
+
+}  // namespace content

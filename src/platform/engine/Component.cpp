@@ -1,0 +1,79 @@
+#include "platform/engine/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+namespace detail {
+void AssertFailed(const char* expr, const char* message, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, message, expr);
+  std::abort();
+}
+}  // namespace detail
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+const std::string& Component::tag() const { return object_->tag(); }
+bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  object_->world().OnSetEnabled(*this, enabled);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+const Operation* Component::FindOperation(std::string_view name) const {
+  for (const Operation& op : Operations())
+    if (op.name == name) return &op;
+  return nullptr;
+}
+
+bool Component::CallOperation(std::string_view name) {
+  const Operation* op = FindOperation(name);
+  if (!op || !op->call) {
+    world().Log(TypeName() + " has no operation \"" + std::string(name) + "\"");
+    return false;
+  }
+  op->call(*this);
+  return true;
+}
+
+void Component::Invoke(std::string_view name, float delaySeconds) { InvokeRepeating(name, delaySeconds, 0); }
+
+void Component::InvokeRepeating(std::string_view name, float firstSeconds, float everySeconds) {
+  const Operation* op = FindOperation(name);
+  if (!op || !op->call) {
+    world().Log("Invoke: " + TypeName() + " has no operation \"" + std::string(name) + "\"");
+    return;
+  }
+  SA_ASSERT(everySeconds >= 0, "InvokeRepeating: the interval must not be negative");
+  world().Schedule(*this, *op, firstSeconds, everySeconds);
+}
+
+void Component::CancelInvoke() { world().CancelScheduled(*this, {}); }
+void Component::CancelInvoke(std::string_view name) {
+  if (!name.empty()) world().CancelScheduled(*this, name);
+}
+bool Component::IsInvoking(std::string_view name) const { return world().IsScheduled(*this, name); }
+
+void Component::StartCoroutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
+void Component::StopAllCoroutines() { world().StopRoutines(*this); }
+
+std::string Component::TypeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "platform/engine/GameObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/World.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // descendants are dirty already
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  dirty_ = false;  // force propagation even if this node was dirty
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(q);
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  dirty_ = false;
+  MarkDirty();
+}
+
+const glm::mat4& Transform::localToWorld() const {
+  if (dirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+    local = glm::scale(local, localScale_);
+    world_ = parent_ ? parent_->localToWorld() * local : local;
+    dirty_ = false;
+    ++worldVersion_;
+  }
+  return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetPosition(const glm::vec3& p) {
+  SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_) SA_ASSERT(p != this, "SetParent would make a cycle");
+  const glm::vec3 worldPos = position();
+  const glm::quat worldRot = rotation();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  dirty_ = false;
+  MarkDirty();
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  GameObject& self = gameObject();
+  self.world().OnSetActive(self, self.activeSelf());
+}
+
+Transform& Transform::GetChild(int index) const {
+  SA_ASSERT(index >= 0 && index < childCount(), "GetChild: index out of range");
+  return *children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject().name() == childName) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(World& world, std::string name, std::uint64_t id)
+    : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  world_->OnSetActive(*this, active);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t callbacks) {
+  SA_ASSERT(!destroying_, "AddComponent on an object being destroyed");
+  c->object_ = this;
+  c->callbacks_ = callbacks;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  world_->OnComponentAttached(ref);
+}
+
+}  // namespace engine

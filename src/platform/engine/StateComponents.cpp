@@ -1,0 +1,137 @@
+// Audio, render and animation state components.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Animation.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- audio
+
+void AudioSource::Awake() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+  playing_ = true;
+  time_ = 0;
+  ++playCount_;
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  time_ = 0;
+}
+
+void AudioSource::AfterUpdate() {
+  if (!playing_ || world().audio().paused) return;
+  time_ += Time::deltaTime() * pitch;
+  if (clipLength > 0 && time_ >= clipLength) {
+    if (loop)
+      time_ = std::fmod(time_, clipLength);
+    else
+      Stop();
+  }
+}
+
+void PlayClipAtPoint(std::string clip, glm::vec3 position, float volume) {
+  World::Current().audio().oneShots.push_back({std::move(clip), position, volume});
+}
+
+// ---------------------------------------------------------------- render
+
+glm::vec4 Material::GetColor(const std::string& property) const {
+  auto it = colors_.find(property);
+  return it == colors_.end() ? glm::vec4(1.0f) : it->second;
+}
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  time_ = 0;
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::AfterUpdate() {
+  if (!playing_ || loop) return;
+  time_ += Time::deltaTime();
+  if (time_ >= duration) playing_ = false;
+}
+
+// ---------------------------------------------------------------- animation
+
+int Animator::GetInteger(const std::string& name) const {
+  auto it = ints_.find(name);
+  return it == ints_.end() ? 0 : it->second;
+}
+
+float AnimationClip::length() const {
+  float end = 0;
+  if (!position.empty()) end = std::max(end, position.back().time);
+  if (!rotation.empty()) end = std::max(end, rotation.back().time);
+  return end;
+}
+
+namespace {
+template <class Key, class Lerp>
+auto Sample(const std::vector<Key>& keys, float t, Lerp lerp) {
+  if (t <= keys.front().time) return keys.front().value;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (t <= keys[i].time) {
+      const float span = keys[i].time - keys[i - 1].time;
+      const float u = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+      return lerp(keys[i - 1].value, keys[i].value, u);
+    }
+  }
+  return keys.back().value;
+}
+}  // namespace
+
+bool Animation::Play(const std::string& clip) {
+  auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == clip; });
+  if (it == clips.end()) {
+    world().Log("Animation: no clip \"" + clip + "\" on \"" + gameObject().name() + "\"");
+    return false;
+  }
+  current_ = &*it;
+  time_ = 0;
+  return true;
+}
+
+void Animation::Stop() { current_ = nullptr; }
+
+void Animation::Start() {
+  if (!playAutomatically.empty()) Play(playAutomatically);
+}
+
+void Animation::AfterUpdate() {
+  if (!current_) return;
+  time_ += Time::deltaTime();
+  const float length = current_->length();
+  float t = time_;
+  bool finished = false;
+  if (length > 0 && t > length) {
+    if (current_->loop) {
+      t = std::fmod(t, length);
+    } else {
+      t = length;
+      finished = true;
+    }
+  }
+  if (!current_->position.empty())
+    transform().SetLocalPosition(
+        Sample(current_->position, t, [](glm::vec3 a, glm::vec3 b, float u) { return glm::mix(a, b, u); }));
+  if (!current_->rotation.empty())
+    transform().SetLocalRotation(
+        Sample(current_->rotation, t, [](glm::quat a, glm::quat b, float u) { return glm::slerp(a, b, u); }));
+  if (finished) current_ = nullptr;
+}
+
+}  // namespace engine

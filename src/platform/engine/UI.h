@@ -1,0 +1,112 @@
+// UI state: canvases and widgets on a 1280 x 720 reference canvas (origin bottom-left, y up).
+//
+// The engine does the hit-testing so the window and the headless runner share it: a pointer press goes to
+// the topmost raycast-target graphic under an enabled canvas, then to the nearest Button or Slider on that
+// object or its parents. A hidden or non-interactable widget takes no presses; a widget drawn later (later
+// in hierarchy order, or on a canvas with a higher sort order) is drawn over earlier ones and takes their
+// presses.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+inline constexpr glm::vec2 kReferenceCanvas{1280.0f, 720.0f};
+
+// A call of a named operation on a component, resolved when bound. An unknown name is logged at bind
+// time and the binding stays inert.
+struct Binding {
+  Ref<Component> target;
+  const Operation* op = nullptr;
+  int arg = 0;
+
+  static Binding To(Component& target, std::string_view operation);
+  static Binding To(Component& target, std::string_view operation, int arg);
+  void Fire() const;
+};
+void FireAll(const std::vector<Binding>& bindings);
+
+class Canvas : public Component {
+ public:
+  int sortOrder = 0;
+};
+
+struct Rect {
+  glm::vec2 min{0.0f};
+  glm::vec2 max{0.0f};
+  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  glm::vec2 size() const { return max - min; }
+};
+
+class RectTransform : public Component {
+ public:
+  glm::vec2 anchor{0.5f, 0.5f};   // point of the parent rect, 0..1 on each axis
+  glm::vec2 pivot{0.5f, 0.5f};    // point of this rect placed at anchor + position
+  glm::vec2 position{0.0f};       // offset from the anchor, reference pixels
+  glm::vec2 size{160.0f, 40.0f};  // reference pixels; a negative or zero size is an empty rect
+  bool stretch = false;           // fill the parent rect instead (anchor, pivot and size ignored)
+
+  // Rect in canvas space, through the parent RectTransforms up to the reference canvas.
+  Rect rect() const;
+};
+
+class Image : public Component {
+ public:
+  glm::vec4 color{1.0f};
+  std::string sprite;
+  bool raycastTarget = true;
+};
+
+class Text : public Component {
+ public:
+  enum class Align { Left, Center, Right };
+  std::string text;
+  int fontSize = 24;
+  glm::vec4 color{1.0f};
+  Align align = Align::Center;
+  bool raycastTarget = false;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<Binding> onClick;    // press and release over the button
+  std::vector<Binding> onPress;    // pointer down
+  std::vector<Binding> onRelease;  // pointer up, wherever it is
+};
+
+class Slider : public Component {
+ public:
+  enum class Direction { LeftToRight, BottomToTop };
+
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  bool interactable = true;
+  Direction direction = Direction::LeftToRight;
+  std::vector<Binding> onDragEnd;
+
+  float value() const { return value_; }
+  // Clamped to [minValue, maxValue], rounded when wholeNumbers; NaN is ignored.
+  void SetValue(float v);
+  float normalizedValue() const;
+  void SetNormalizedValue(float t);
+
+ private:
+  float value_ = 0.0f;
+};
+
+struct PointerEvent {
+  glm::vec2 position{0.0f};
+  glm::vec2 delta{0.0f};
+  GameObject* hit = nullptr;  // the object under the pointer at the press
+};
+
+}  // namespace engine

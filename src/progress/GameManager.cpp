@@ -1,0 +1,14 @@
+#include "progress/GameManager.h"
+
+engine::Ref<GameManager> GameManager::instance;
+
+void GameManager::Awake() {
+  if (instance && instance.get() != this) {
+    SetEnabled(false);  // a second copy from a scene reload; the first one keeps the state
+    return;
+  }
+  instance = this;
+  world().DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::Start() { mainstate = MainStates::MENU; }

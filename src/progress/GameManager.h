@@ -1,0 +1,18 @@
+// GameManager holds the single top-level state. Writers assign `mainstate` directly; the screen upkeep
+// reads it every frame. It lives from its first activation to the end of the process: it survives scene
+// loads, and a copy activated again by a reload of its scene disables itself so the state is not reset.
+#pragma once
+
+#include "platform/engine/World.h"
+#include "progress/MainStates.h"
+
+class GameManager : public engine::Component {
+ public:
+  static engine::Ref<GameManager> instance;
+  static engine::Ref<GameManager> Instance() { return instance; }
+
+  MainStates mainstate = MainStates::MENU;
+
+  void Awake() override;
+  void Start() override;
+};

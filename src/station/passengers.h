@@ -1,0 +1,19 @@
+// passengers: counts the station's arrivals and pays the level reward. The reward figures are shared
+// with the screens; the arrival behaviour comes with the station.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/World.h"
+
+class passengers : public engine::Component {
+ public:
+  static engine::Ref<passengers> instance;
+  static engine::Ref<passengers> Instance() { return instance; }
+
+  static std::int32_t levelscore;  // coins of the completed level; 0 whenever a passengers component starts
+  static std::int32_t LevelGems;   // gems of the last completed level; never reset
+
+  void Awake() override;
+  void Start() override;
+};

@@ -1,0 +1,15 @@
+// GameOverTrigger, the crash trigger of an obstacle. `traindestroy` is set only in the scene: the
+// player's train then destroys itself. The crash behaviour comes with the obstacles.
+#pragma once
+
+#include "platform/engine/World.h"
+
+class GameOverTrigger : public engine::Component {
+ public:
+  static engine::Ref<GameOverTrigger> instance;
+  static engine::Ref<GameOverTrigger> Instance() { return instance; }
+
+  bool traindestroy = false;
+
+  void Awake() override;
+};
