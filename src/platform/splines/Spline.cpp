@@ -1,0 +1,90 @@
+#include "platform/splines/Spline.h"
+
+#include <string>
+
+#include "platform/engine/Assert.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/splines/ControlPoint.h"
+
+namespace splines {
+
+void Spline::Start() {
+  if (!attempted_) Initialize();
+}
+
+void Spline::Initialize() {
+  attempted_ = true;
+  std::vector<engine::Ref<ControlPoint>> found;
+  std::vector<glm::vec3> positions;
+  for (engine::Transform* child : transform().children()) {
+    auto* point = child->gameObject().GetComponent<ControlPoint>();
+    if (!point) continue;
+    found.emplace_back(point);
+    positions.push_back(child->position());
+  }
+  // Points this spline numbered before but no longer owns forget it.
+  for (const auto& old : points_)
+    if (ControlPoint* p = old.get(); p && p->spline_ == this) {
+      p->spline_ = nullptr;
+      p->index_ = -1;
+    }
+  points_ = std::move(found);
+  for (int i = 0; i < controlPointCount(); ++i) {
+    points_[i]->spline_ = this;
+    points_[i]->index_ = i;
+  }
+  if (positions.size() < 2) {
+    initialized_ = false;
+    curve_ = Curve();
+    world().Log("Spline '" + gameObject().name() + "': needs at least 2 control points, has " +
+                std::to_string(positions.size()) + "; it stays uninitialised");
+    return;
+  }
+  curve_ = Curve(positions, samplesPerSegment);
+  initialized_ = true;
+}
+
+bool Spline::EnsureInitialized() {
+  if (!attempted_) Initialize();
+  return initialized_;
+}
+
+const Curve& Spline::curve() const {
+  SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
+  return curve_;
+}
+
+float Spline::Length() const { return curve().length(); }
+
+ControlPoint* Spline::controlPoint(int index) const {
+  SA_ASSERT(index >= 0 && index < controlPointCount(), "control point index out of range");
+  return points_[index].get();
+}
+
+float Spline::DistanceOfControlPoint(int index) const { return curve().DistanceOfPoint(index); }
+float Spline::FractionOfControlPoint(int index) const { return curve().FractionOfPoint(index); }
+
+glm::vec3 Spline::PositionAtDistance(float distance, bool useCache) const {
+  return curve().PositionAtDistance(distance, useCache);
+}
+glm::vec3 Spline::TangentAtDistance(float distance, bool useCache) const {
+  return curve().TangentAtDistance(distance, useCache);
+}
+glm::vec3 Spline::PositionAtFraction(float fraction, bool useCache) const {
+  return curve().PositionAtFraction(fraction, useCache);
+}
+glm::vec3 Spline::TangentAtFraction(float fraction, bool useCache) const {
+  return curve().TangentAtFraction(fraction, useCache);
+}
+float Spline::FractionAtDistance(float distance, bool useCache) const {
+  return curve().FractionAtDistance(distance, useCache);
+}
+float Spline::DistanceAtFraction(float fraction, bool useCache) const {
+  return curve().DistanceAtFraction(fraction, useCache);
+}
+float Spline::RateAtFraction(float fraction, bool useCache) const {
+  return curve().RateAtFraction(fraction, useCache);
+}
+
+}  // namespace splines

@@ -1,0 +1,65 @@
+// Spline: a piece of track, as a component whose child objects carry its control points.
+//
+// The control points are the ControlPoint components of this object's children, in child order (children
+// without one are skipped). Initialize() copies their world positions into a Curve (centripetal
+// Catmull-Rom with an arc-length table, see Curve.h) and numbers the points. It runs in Start, or earlier
+// when code or a follower needs the spline; moving points afterwards needs another Initialize().
+//
+// Units: distances in world units from the first point, in [0, Length()]; fractions are the normalised
+// curve parameter in [0, 1], point i at i / (count - 1). Out-of-range arguments are clamped; NaN is a
+// programmer error (asserted). Queries on a spline that is not initialised are asserted too.
+// Bad track data (fewer than two control points) is logged and leaves the spline uninitialised.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/splines/Curve.h"
+
+namespace splines {
+
+class ControlPoint;
+
+class Spline : public engine::Component {
+ public:
+  // Table density; read by Initialize(), in [1, 4096].
+  int samplesPerSegment = Curve::kDefaultSamplesPerSegment;
+
+  void Start() override;
+
+  // (Re)builds the curve from the children's current world positions. Logs and leaves the spline
+  // uninitialised when there are fewer than two control points.
+  void Initialize();
+  // Initialises on first use only (one attempt, so bad track is logged once); returns IsInitialized().
+  bool EnsureInitialized();
+  bool IsInitialized() const { return initialized_; }
+
+  float Length() const;
+  int controlPointCount() const { return static_cast<int>(points_.size()); }
+  // The point at `index` (asserted in range), or nullptr if its object has been destroyed since.
+  ControlPoint* controlPoint(int index) const;
+  float DistanceOfControlPoint(int index) const;
+  float FractionOfControlPoint(int index) const;
+
+  // World space. Tangents are unit vectors towards increasing distance.
+  glm::vec3 PositionAtDistance(float distance, bool useCache = true) const;
+  glm::vec3 TangentAtDistance(float distance, bool useCache = true) const;
+  glm::vec3 PositionAtFraction(float fraction, bool useCache = true) const;
+  glm::vec3 TangentAtFraction(float fraction, bool useCache = true) const;
+  float FractionAtDistance(float distance, bool useCache = true) const;
+  float DistanceAtFraction(float fraction, bool useCache = true) const;
+  // World units of distance per whole fraction at `fraction`.
+  float RateAtFraction(float fraction, bool useCache = true) const;
+
+  const Curve& curve() const;
+
+ private:
+  std::vector<engine::Ref<ControlPoint>> points_;
+  Curve curve_;
+  bool initialized_ = false;
+  bool attempted_ = false;
+};
+
+}  // namespace splines
