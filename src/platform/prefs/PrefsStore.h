@@ -1,0 +1,203 @@
+// prefs::PrefsStore: the persistent key-value store that holds all saved progress.
+//
+// Values are 32-bit signed integers or byte strings, by case-sensitive key. Reads are served
+// from memory; writes mark the store dirty and the engine flushes at frame boundaries
+// (OnFrameEnd / Flush), so one flush holds a whole frame's writes. Single-threaded: call it
+// from the game thread only.
+//
+//   prefs::PrefsStore store(prefs::DefaultDataDir(), log);
+//   int score = store.GetInt("totalscore");     // literal: hashed at compile time
+//   store.SetInt("totalscore", score + 10);      // unchanged values do not dirty the store
+//   store.OnFrameEnd(realDeltaSeconds);          // engine, once per frame
+//
+// On disk (folder F): F/prefs.txt is the store, F/prefs.txt.bak the previous good copy,
+// F/prefs.txt.tmp a write in progress (never trusted), F/prefs.txt.corrupt-N (or
+// prefs.txt.bak.corrupt-N) a damaged file that was set aside. See PrefsFile.h for the format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/prefs/PrefsFile.h"
+
+namespace prefs {
+
+using LogFn = std::function<void(std::string_view)>;
+
+// $XDG_DATA_HOME/six-aboard when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/six-aboard (HOME from the password database when unset).
+std::filesystem::path DefaultDataDir();
+
+// 64-bit FNV-1a with a final mix, usable at compile time.
+constexpr std::uint64_t HashKeyText(std::string_view text) noexcept {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  h ^= h >> 32;
+  return h;
+}
+
+// A key with its hash. From a string literal the hash is computed at compile time
+// (consteval); for text known only at run time use Key::Runtime or the string_view overloads.
+class Key {
+ public:
+  template <std::size_t N>
+  consteval Key(const char (&literal)[N]) : text_(literal, N - 1), hash_(HashKeyText(text_)) {  // NOLINT
+    if (literal[N - 1] != '\0') throw "prefs::Key needs a string literal";
+  }
+  static constexpr Key Runtime(std::string_view text) noexcept { return Key(text, HashKeyText(text)); }
+
+  constexpr std::string_view text() const noexcept { return text_; }
+  constexpr std::uint64_t hash() const noexcept { return hash_; }
+
+ private:
+  constexpr Key(std::string_view text, std::uint64_t hash) noexcept : text_(text), hash_(hash) {}
+  std::string_view text_;
+  std::uint64_t hash_;
+};
+
+// Run-time key text: std::string, std::string_view, const char*. Not char arrays: those are
+// taken as literals by Key (wrap a non-constant char buffer in std::string_view).
+template <class S>
+concept RuntimeKeyText = std::is_convertible_v<const S&, std::string_view> && !std::is_array_v<S>;
+
+class PrefsStore {
+ public:
+  static constexpr std::string_view kFileName = "prefs.txt";
+  static constexpr double kFlushIntervalSeconds = 1.0;
+
+  // A memory-only store: no files; Flush() just marks it clean.
+  PrefsStore();
+  static PrefsStore InMemory(LogFn log = {});
+  // A store kept in `folder` (created if missing). Loads the newest good copy; damaged files
+  // are set aside and reported through `log`. Never throws; problems are logged.
+  PrefsStore(std::filesystem::path folder, LogFn log);
+  // Flushes if dirty.
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // --- The game's six operations. A key holds one type; a typed read of a key that holds the
+  // other type behaves as if the key were absent. A Set of the other type replaces the value.
+  std::int32_t GetInt(Key key) const noexcept { return GetInt(key, 0); }
+  std::int32_t GetInt(Key key, std::int32_t absent) const noexcept {
+    const Record* r = Find(key);
+    return r != nullptr && r->type == ValueType::Int ? r->value : absent;
+  }
+  bool HasKey(Key key) const noexcept { return Find(key) != nullptr; }
+  // The reference stays valid until this key is written again or the store is destroyed.
+  const std::string& GetString(Key key) const noexcept {
+    const Record* r = Find(key);
+    return r != nullptr && r->type == ValueType::String ? r->text : EmptyString();
+  }
+  void SetInt(Key key, std::int32_t value) {
+    const Record* r = Find(key);
+    if (r != nullptr && r->type == ValueType::Int && r->value == value) return;  // not dirty
+    SetIntSlow(key, value);
+  }
+  void SetString(Key key, std::string_view text) {
+    const Record* r = Find(key);
+    if (r != nullptr && r->type == ValueType::String && r->text == text) return;  // not dirty
+    SetStringSlow(key, text);
+  }
+
+  template <RuntimeKeyText S>
+  std::int32_t GetInt(const S& key) const noexcept { return GetInt(Key::Runtime(key), 0); }
+  template <RuntimeKeyText S>
+  std::int32_t GetInt(const S& key, std::int32_t absent) const noexcept { return GetInt(Key::Runtime(key), absent); }
+  template <RuntimeKeyText S>
+  bool HasKey(const S& key) const noexcept { return HasKey(Key::Runtime(key)); }
+  template <RuntimeKeyText S>
+  const std::string& GetString(const S& key) const noexcept { return GetString(Key::Runtime(key)); }
+  template <RuntimeKeyText S>
+  void SetInt(const S& key, std::int32_t value) { SetInt(Key::Runtime(key), value); }
+  template <RuntimeKeyText S>
+  void SetString(const S& key, std::string_view text) { SetString(Key::Runtime(key), text); }
+
+  // --- Flushing (engine, at frame boundaries only).
+  // `realSeconds`: the current real (unscaled, monotonic) time in seconds, e.g. the engine's
+  // realtime since startup. Flushes when dirty and no flush was attempted yet or at least
+  // kFlushIntervalSeconds have passed since the last attempt (Flush() calls count too, stamped
+  // with the latest time seen here). Failed flushes retry at that pace. If the time goes
+  // backwards (a new clock), the interval restarts from the new time.
+  void OnFrameEnd(double realSeconds);
+  // Flushes now if dirty (scene loads, focus loss, quit). True when nothing is left unsaved.
+  // A failure keeps every value in memory and the old files on disk; it is logged once until a
+  // later flush succeeds, which is logged once too.
+  bool Flush();
+  bool dirty() const noexcept { return dirty_; }
+
+  // --- Inspection (maintenance command, tests).
+  std::vector<Entry> Entries() const;  // copies, in bytewise key order
+  std::optional<Entry> Lookup(std::string_view key) const;
+  std::size_t size() const noexcept { return records_.size(); }
+  // Generation of the file last loaded or written (0: none). Grows by one per real write.
+  std::uint64_t generation() const noexcept { return generation_; }
+  bool persistent() const noexcept { return persistent_; }
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+  std::filesystem::path file() const;  // folder()/prefs.txt, empty when memory-only
+
+ private:
+  struct Record {
+    std::string key;
+    std::string text;
+    std::uint64_t hash = 0;
+    std::int32_t value = 0;
+    ValueType type = ValueType::Int;
+  };
+  struct Slot {
+    std::uint64_t hash = 0;
+    Record* record = nullptr;
+  };
+  enum class Source : std::uint8_t { None, Main, Backup };  // which file holds what we loaded/wrote last
+
+  struct InMemoryTag {};
+  PrefsStore(InMemoryTag, LogFn log);
+
+  const Record* Find(Key key) const noexcept {
+    const std::uint64_t hash = key.hash();
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.record == nullptr) return nullptr;
+      if (s.hash == hash && std::string_view(s.record->key) == key.text()) return s.record;
+    }
+  }
+  Record& FindOrInsert(Key key);
+  void SetIntSlow(Key key, std::int32_t value);
+  void SetStringSlow(Key key, std::string_view text);
+  void Grow();
+  static const std::string& EmptyString() noexcept;
+  std::vector<const Record*> Sorted() const;
+
+  void Log(const std::string& message) const noexcept;
+  void Load();
+  bool WriteFiles(std::string& error);
+
+  std::deque<Record> records_;  // stable addresses: slots point into it
+  std::vector<Slot> slots_;     // open addressing, linear probing, power-of-two size, <= half full
+  std::size_t mask_ = 0;
+
+  std::filesystem::path folder_;
+  LogFn log_;
+  bool persistent_ = false;
+  bool dirty_ = false;
+  bool failing_ = false;  // a write failure has been logged and no write has succeeded since
+  Source source_ = Source::None;
+  std::uint64_t generation_ = 0;
+  std::optional<double> now_;          // latest time given to OnFrameEnd
+  std::optional<double> lastAttempt_;  // time of the last flush attempt, when known
+};
+
+}  // namespace prefs

@@ -1,0 +1,150 @@
+#include "PrefsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "platform/prefs/PrefsStore.h"
+#include "prefs/PrefsTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using prefs_test::TempDir;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunPrefs(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = RunPrefsCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+Result RunIn(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--data-dir", dir.path().string()});
+  return RunPrefs(std::move(args));
+}
+
+TEST(PrefsCommand, SetThenListAndGetRoundTrip) {
+  TempDir dir;
+  EXPECT_EQ(RunIn(dir, {"set", "totalscore", "1500"}).status, 0);
+  EXPECT_EQ(RunIn(dir, {"set", "levellocked2", "-2147483648"}).status, 0);
+  EXPECT_EQ(RunIn(dir, {"set-string", "HELLO", "12/23/2026 7:13:26 AM"}).status, 0);
+  const Result odd = RunIn(dir, {"set-string", "odd key", "a\nb\"c\\ = \xff"});
+  EXPECT_EQ(odd.status, 0) << odd.err;
+  EXPECT_EQ(odd.out, "");
+  EXPECT_EQ(odd.err, "");
+
+  const Result list = RunPrefs({"--data-dir=" + dir.path().string(), "list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "HELLO = \"12/23/2026 7:13:26 AM\"\n"
+            "levellocked2 = -2147483648\n"
+            "odd key = \"a\\nb\\\"c\\\\ = \\xff\"\n"
+            "totalscore = 1500\n");
+
+  EXPECT_EQ(RunIn(dir, {"get", "totalscore"}).out, "1500\n");
+  EXPECT_EQ(RunIn(dir, {"get", "HELLO"}).out, "12/23/2026 7:13:26 AM\n");
+  const Result absent = RunIn(dir, {"get", "totalgems"});
+  EXPECT_EQ(absent.status, 1);
+  EXPECT_EQ(absent.out, "");
+  EXPECT_NE(absent.err.find("totalgems"), std::string::npos) << absent.err;
+
+  // The command and the game share one store.
+  prefs::PrefsStore store(dir.path(), {});
+  EXPECT_EQ(store.GetInt("totalscore"), 1500);
+  EXPECT_EQ(store.GetString("odd key"), "a\nb\"c\\ = \xff");
+  EXPECT_EQ(store.generation(), 4u);
+}
+
+TEST(PrefsCommand, UsesTheDefaultDataDirWithoutDataDir) {
+  TempDir dir;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+  const Result r = RunPrefs({"set", "sound", "1"});
+  if (saved) ::setenv("XDG_DATA_HOME", saved->c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "six-aboard" / "prefs.txt"));
+}
+
+struct UsageCase {
+  std::vector<std::string> args;  // after --data-dir DIR unless it starts with "!"
+  const char* problem;
+};
+
+TEST(PrefsCommand, BadUsageIsExitTwoWithTheProblemAndUsage) {
+  const std::vector<UsageCase> cases = {
+      {{}, "missing command"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"--verbose", "list"}, "unknown option '--verbose'"},
+      {{"list", "extra"}, "unexpected 'extra'"},
+      {{"get"}, "missing KEY"},
+      {{"get", "a", "b"}, "unexpected 'b'"},
+      {{"get", ""}, "KEY must not be empty"},
+      {{"set", "k"}, "missing KEY and INT"},
+      {{"set", "k", "1", "2"}, "unexpected '2'"},
+      {{"set", "k", "12x"}, "'12x' is not a 32-bit integer"},
+      {{"set", "k", ""}, "'' is not a 32-bit integer"},
+      {{"set", "k", "2147483648"}, "'2147483648' is not a 32-bit integer"},
+      {{"set", "k", "-2147483649"}, "'-2147483649' is not a 32-bit integer"},
+      {{"set", "k", " 1"}, "' 1' is not a 32-bit integer"},
+      {{"set", "k", "0x10"}, "'0x10' is not a 32-bit integer"},
+      {{"set", "k", "1.5"}, "'1.5' is not a 32-bit integer"},
+      {{"set", "", "1"}, "KEY must not be empty"},
+      {{"set-string", "k"}, "missing KEY and TEXT"},
+      {{"!", "--data-dir"}, "--data-dir needs a folder"},
+      {{"!", "--data-dir", "", "list"}, "--data-dir needs a folder"},
+      {{"!", "--data-dir=", "list"}, "--data-dir needs a folder"},
+      {{"--data-dir", "other", "list"}, "--data-dir given more than once"},
+  };
+  for (const UsageCase& c : cases) {
+    TempDir dir;
+    Result r;
+    std::string shown;
+    if (!c.args.empty() && c.args[0] == "!") {
+      r = RunPrefs(std::vector<std::string>(c.args.begin() + 1, c.args.end()));
+    } else {
+      r = RunIn(dir, c.args);
+    }
+    for (const auto& a : c.args) shown += "[" + a + "] ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find("usage: six-aboard-sim prefs [--data-dir DIR] list"), std::string::npos) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_FALSE(fs::exists(dir / "prefs.txt")) << shown;
+  }
+  const Result help = RunPrefs({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage:"), std::string::npos);
+}
+
+TEST(PrefsCommand, WriteFailureIsExitOneWithAMessage) {
+  TempDir dir;
+  prefs_test::WriteFile(dir / "file", "x");
+  const fs::path under = dir / "file" / "data";
+  const Result r = RunPrefs({"--data-dir", under.string(), "set", "totalscore", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("could not save " + (under / "prefs.txt").string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(under.string()), std::string::npos) << r.err;
+}
+
+TEST(PrefsCommand, DamagedStoreFileIsReportedOnErr) {
+  TempDir dir;
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "10"}).status, 0);
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "20"}).status, 0);
+  prefs_test::WriteFile(dir / "prefs.txt", "garbage");
+  const Result r = RunIn(dir, {"get", "totalscore"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "10\n");
+  EXPECT_NE(r.err.find((dir / "prefs.txt").string() + " is damaged"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find((dir / "prefs.txt.corrupt-1").string()), std::string::npos) << r.err;
+}
+
+}  // namespace
