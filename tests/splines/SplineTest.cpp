@@ -122,9 +122,9 @@ TEST_F(SplineSceneTest, AutoHeadingLeavesEndsAndKeepsDirectionInTheMiddle) {
     Heading heading;
     int before, after;
   };
-  for (const Case& k : {Case{0, Heading::Auto, -1, 1}, Case{2, Heading::Auto, 1, -1}, Case{1, Heading::Auto, -1, -1},
-                        Case{1, Heading::Auto, 1, 1}, Case{2, Heading::Forward, -1, 1},
-                        Case{0, Heading::Backward, 1, -1}})
+  for (const Case& k :
+       {Case{0, Heading::Auto, -1, 1}, Case{2, Heading::Auto, 1, -1}, Case{1, Heading::Auto, -1, -1},
+        Case{1, Heading::Auto, 1, 1}, Case{2, Heading::Forward, -1, 1}, Case{0, Heading::Backward, 1, -1}})
     EXPECT_EQ(ResolveHeading(*s->controlPoint(k.index), k.heading, k.before), k.after)
         << "point " << k.index << " heading " << int(k.heading) << " from " << k.before;
 }

@@ -78,9 +78,12 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment)
       continue;
     }
     const glm::vec3 chord = pos_[std::min(k + 1, total)] - pos_[std::max(k - 1, 0)];
-    if (Normalizable(chord)) tan_[k] = glm::normalize(chord);
-    else if (k > 0) tan_[k] = tan_[k - 1];
-    else tan_[k] = Normalizable(overall) ? glm::normalize(overall) : glm::vec3(0, 0, 1);
+    if (Normalizable(chord))
+      tan_[k] = glm::normalize(chord);
+    else if (k > 0)
+      tan_[k] = tan_[k - 1];
+    else
+      tan_[k] = Normalizable(overall) ? glm::normalize(overall) : glm::vec3(0, 0, 1);
   }
 }
 
@@ -117,13 +120,12 @@ float Curve::SpeedIntegral(float u0, float u1) const {
   // Five-point Gauss-Legendre; callers keep both ends inside one segment, where the curve is smooth.
   static constexpr double kNode[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                                       0.9061798459386640};
-  static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                        0.2369268850561891, 0.2369268850561891};
+  static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                                        0.2369268850561891};
   const double mid = 0.5 * (double(u0) + double(u1));
   const double half = 0.5 * (double(u1) - double(u0));
   double sum = 0.0;
-  for (int j = 0; j < 5; ++j)
-    sum += kWeight[j] * glm::length(Derivative(static_cast<float>(mid + half * kNode[j])));
+  for (int j = 0; j < 5; ++j) sum += kWeight[j] * glm::length(Derivative(static_cast<float>(mid + half * kNode[j])));
   return static_cast<float>(sum * half);
 }
 

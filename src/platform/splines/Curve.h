@@ -59,10 +59,10 @@ class Curve {
     float t[4];  // centripetal knots
   };
 
-  glm::vec3 Evaluate(float u) const;    // u in [0, segmentCount()]
-  glm::vec3 Derivative(float u) const;  // d/du
+  glm::vec3 Evaluate(float u) const;              // u in [0, segmentCount()]
+  glm::vec3 Derivative(float u) const;            // d/du
   float SpeedIntegral(float u0, float u1) const;  // arc length between two parameters
-  int IntervalOf(float u) const;        // table interval holding parameter u
+  int IntervalOf(float u) const;                  // table interval holding parameter u
   float ParameterAtDistance(float distance, bool useCache) const;
   float DistanceAtParameter(float u, bool useCache) const;
 

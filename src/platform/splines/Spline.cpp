@@ -83,8 +83,6 @@ float Spline::FractionAtDistance(float distance, bool useCache) const {
 float Spline::DistanceAtFraction(float fraction, bool useCache) const {
   return curve().DistanceAtFraction(fraction, useCache);
 }
-float Spline::RateAtFraction(float fraction, bool useCache) const {
-  return curve().RateAtFraction(fraction, useCache);
-}
+float Spline::RateAtFraction(float fraction, bool useCache) const { return curve().RateAtFraction(fraction, useCache); }
 
 }  // namespace splines

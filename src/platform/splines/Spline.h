@@ -3,7 +3,8 @@
 // The control points are the ControlPoint components of this object's children, in child order (children
 // without one are skipped). Initialize() copies their world positions into a Curve (centripetal
 // Catmull-Rom with an arc-length table, see Curve.h) and numbers the points. It runs in Start, or earlier
-// when code or a follower needs the spline; moving points afterwards needs another Initialize().
+// when code or a follower needs the spline; moving points afterwards needs another Initialize() (followers
+// on it keep their distance and fraction).
 //
 // Units: distances in world units from the first point, in [0, Length()]; fractions are the normalised
 // curve parameter in [0, 1], point i at i / (count - 1). Out-of-range arguments are clamped; NaN is a
