@@ -1,0 +1,347 @@
+#include "platform/splines/SplineFollower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <string>
+
+#include "platform/engine/Assert.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/splines/Spline.h"
+
+namespace splines {
+namespace {
+
+// A runaway walk (a loop around a tiny spline, listeners bouncing between points) stops here.
+constexpr int kMaxLegs = 4096;
+// Floor for world units per fraction in AbsoluteExtrapolate, so a doubled point does not divide by zero.
+constexpr float kMinRate = 1e-6f;
+
+glm::quat LookRotation(const glm::vec3& forward) {
+  const glm::vec3 z = glm::normalize(forward);
+  glm::vec3 up(0, 1, 0);
+  if (std::abs(glm::dot(z, up)) > 0.999f) up = glm::vec3(0, 0, 1);
+  const glm::vec3 x = glm::normalize(glm::cross(up, z));
+  const glm::vec3 y = glm::cross(z, x);
+  return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+}  // namespace
+
+// ---- FollowerEvent ----
+
+void FollowerEvent::Follow(ControlPoint& target, Heading heading) {
+  if (!follower.Follow(target, heading)) return;
+  spline = follower.spline();
+  position = follower.fraction_;
+  followed_ = true;
+}
+
+void SplineFollower::FollowUp(FollowerEvent& event) {
+  if (!event.controlPoint) return;
+  if (ControlPoint* next = event.controlPoint->followUp()) event.Follow(*next, event.controlPoint->followUpHeading());
+}
+
+// ---- engine callbacks ----
+
+void SplineFollower::Start() {
+  if (playOnStart)
+    Play();
+  else if (Ready())
+    Place();
+}
+
+void SplineFollower::AfterFixedUpdate() { Tick(UpdateIn::PhysicsStep); }
+void SplineFollower::AfterUpdate() { Tick(UpdateIn::Frame); }
+void SplineFollower::AfterLateUpdate() { Tick(UpdateIn::AfterFrame); }
+
+void SplineFollower::Tick(UpdateIn phase) {
+  if (updateIn != phase) return;
+  if (speed_ == 0.0f && !forced_) return;
+  if (!playing_ || paused || !Ready()) return;
+  forced_ = false;
+  if (speed_ != 0.0f) {
+    const float frameDelta = world().time().deltaTime;
+    const float step = StepDistance(frameDelta);
+    SA_ASSERT(std::isfinite(step), "SplineFollower::StepDistance returned NaN or infinity");
+    if (step != 0.0f) Move(std::abs(step), step < 0.0f ? -1 : 1);
+    AfterAdvance(frameDelta);
+  }
+  Place();
+}
+
+float SplineFollower::StepDistance(float frameDelta) { return std::abs(speed_) * frameDelta; }
+
+// ---- spline ----
+
+bool SplineFollower::Ready() {
+  Spline* s = spline_.get();
+  if (!s || !s->EnsureInitialized()) return false;
+  if (pending_) {
+    const Placement p = *pending_;
+    pending_.reset();
+    Apply(p);
+  }
+  return true;
+}
+
+void SplineFollower::SetSpline(Spline* spline) {
+  if (spline_.get() == spline) return;
+  const Placement carry = playing_ ? Placement{position(), false} : initial_;
+  spline_ = spline;
+  pending_ = carry;
+  ++epoch_;
+  if (Ready()) Place();
+}
+
+bool SplineFollower::Follow(ControlPoint& target, Heading heading) {
+  Spline* s = target.spline();
+  if (!s || !s->EnsureInitialized() || target.index() < 0) {
+    world().Log("SplineFollower '" + gameObject().name() + "': cannot follow control point '" +
+                target.gameObject().name() + "', it is not on an initialised spline");
+    return false;
+  }
+  direction_ = ResolveHeading(target, heading, direction_);
+  spline_ = s;
+  pending_.reset();
+  fraction_ = s->FractionOfControlPoint(target.index());
+  distance_ = s->DistanceOfControlPoint(target.index());
+  if (!playing_) initial_ = {distance_, false};
+  ++epoch_;
+  Place();
+  return true;
+}
+
+// ---- speed ----
+
+void SplineFollower::SetSpeed(float speed) {
+  SA_ASSERT(!std::isnan(speed), "SplineFollower::SetSpeed got NaN");
+  speed_ = speed;
+  direction_ = speed < 0.0f ? -1 : 1;
+  forced_ = true;
+}
+
+// ---- position ----
+
+float SplineFollower::ToDistance(const Placement& p) const {
+  const Spline* s = spline_.get();
+  const bool known = s && s->IsInitialized();
+  if (!p.relative) return known ? std::clamp(p.value, 0.0f, s->Length()) : std::max(p.value, 0.0f);
+  return known ? s->DistanceAtFraction(p.value, useCache) : 0.0f;
+}
+
+float SplineFollower::ToFraction(const Placement& p) const {
+  const Spline* s = spline_.get();
+  const bool known = s && s->IsInitialized();
+  if (p.relative) return std::clamp(p.value, 0.0f, 1.0f);
+  return known ? s->FractionAtDistance(p.value, useCache) : 0.0f;
+}
+
+SplineFollower::Placement SplineFollower::Current() const {
+  if (pending_) return *pending_;
+  if (spline_ && spline_->IsInitialized())
+    return ByDistance() ? Placement{distance_, false} : Placement{fraction_, true};
+  return initial_;
+}
+
+float SplineFollower::position() const {
+  if (!pending_ && spline_ && spline_->IsInitialized()) return distance_;
+  return ToDistance(Current());
+}
+
+float SplineFollower::relativePosition() const {
+  if (!pending_ && spline_ && spline_->IsInitialized()) return fraction_;
+  return ToFraction(Current());
+}
+
+float SplineFollower::initialPosition() const { return ToDistance(initial_); }
+
+void SplineFollower::SetPosition(float distance) {
+  SA_ASSERT(!std::isnan(distance), "SplineFollower::SetPosition got NaN");
+  SetPlacement({distance, false});
+}
+
+void SplineFollower::SetRelativePosition(float fraction) {
+  SA_ASSERT(!std::isnan(fraction), "SplineFollower::SetRelativePosition got NaN");
+  SetPlacement({fraction, true});
+}
+
+void SplineFollower::SetPlacement(const Placement& p) {
+  if (!playing_) initial_ = p;
+  ++epoch_;
+  pending_ = p;
+  if (Ready()) Place();
+}
+
+void SplineFollower::Apply(const Placement& p) {
+  const Spline& s = *spline_;
+  if (p.relative) {
+    fraction_ = std::clamp(p.value, 0.0f, 1.0f);
+    distance_ = s.DistanceAtFraction(fraction_, useCache);
+  } else {
+    distance_ = std::clamp(p.value, 0.0f, s.Length());
+    fraction_ = s.FractionAtDistance(distance_, useCache);
+  }
+}
+
+void SplineFollower::SetCoord(const Spline& s, float x) {
+  if (ByDistance()) {
+    distance_ = x;
+    fraction_ = s.FractionAtDistance(x, useCache);
+  } else {
+    fraction_ = x;
+    distance_ = s.DistanceAtFraction(x, useCache);
+  }
+}
+
+void SplineFollower::Warp(float distance) {
+  SA_ASSERT(!std::isnan(distance), "SplineFollower::Warp got NaN");
+  if (!Ready()) {
+    world().Log("SplineFollower '" + gameObject().name() + "': Warp ignored, no initialised spline");
+    return;
+  }
+  const float length = spline_->Length();
+  float d = distance_ + distance;
+  if (d < 0.0f || d > length) {
+    switch (clamp) {
+      case Clamp::Clamp:
+        d = std::clamp(d, 0.0f, length);
+        break;
+      case Clamp::Loop:
+        d = length > 0.0f ? d - std::floor(d / length) * length : 0.0f;
+        break;
+      case Clamp::PingPong: {
+        if (length <= 0.0f) {
+          d = 0.0f;
+          break;
+        }
+        const float bounces = std::floor(d / length);
+        const float rest = d - bounces * length;
+        const bool odd = std::fmod(std::abs(bounces), 2.0f) == 1.0f;
+        d = odd ? length - rest : rest;
+        if (odd) direction_ = -direction_;
+        break;
+      }
+    }
+  }
+  SetPlacement({d, false});
+}
+
+// ---- playing ----
+
+void SplineFollower::Play() {
+  if (playing_) return;
+  playing_ = true;
+  SetPlacement(initial_);
+}
+
+void SplineFollower::Stop() {
+  if (!playing_) return;
+  playing_ = false;
+  initial_ = Current();
+  ++epoch_;
+}
+
+// ---- moving ----
+
+bool SplineFollower::Interrupted(const Spline& s, std::uint64_t epoch) const {
+  return epoch_ != epoch || spline_.get() != &s || !playing_ || paused;
+}
+
+bool SplineFollower::RaisePointReached(Spline& s, int index, std::uint64_t epoch) {
+  ControlPoint* point = s.controlPoint(index);
+  if (!point) return false;
+  FollowerEvent event{*this, point, &s, fraction_};
+  onControlPointReached.Invoke(event);
+  return Interrupted(s, epoch);
+}
+
+bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
+  FollowerEvent event{*this, s.controlPoint(sign > 0 ? s.controlPointCount() - 1 : 0), &s, fraction_};
+  onEndReached.Invoke(event);
+  return Interrupted(s, epoch);
+}
+
+void SplineFollower::Move(float amount, int stepSign) {
+  for (int leg = 0; amount > 0.0f; ++leg) {
+    if (leg == kMaxLegs) {
+      world().Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +
+                  " passes over spline ends or follows");
+      return;
+    }
+    if (!Ready()) return;
+    Spline& s = *spline_;
+    const float end = ByDistance() ? s.Length() : 1.0f;
+    if (end <= 0.0f) return;
+    // Step units per unit of coordinate; only AbsoluteExtrapolate moves in different ones.
+    const float rate =
+        moveMode == MoveMode::AbsoluteExtrapolate ? std::max(s.RateAtFraction(fraction_, useCache), kMinRate) : 1.0f;
+    const int sign = direction_ * stepSign;
+    const std::uint64_t epoch = epoch_;
+    const float x0 = Coord();
+    const float x1 = x0 + static_cast<float>(sign) * amount / rate;
+    float x = x0;
+
+    bool interrupted = false;
+    const int n = s.controlPointCount();
+    auto pointAt = [&](int i) { return ByDistance() ? s.DistanceOfControlPoint(i) : s.FractionOfControlPoint(i); };
+    // Points are in increasing coordinate order: find the first one strictly ahead by bisection.
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (sign > 0 ? pointAt(mid) <= x0 : pointAt(mid) < x0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    for (int i = sign > 0 ? lo : lo - 1; i >= 0 && i < n && !interrupted; i += sign) {
+      const float xi = pointAt(i);
+      if (sign > 0 ? xi > x1 : xi < x1) break;
+      amount = std::max(0.0f, amount - std::abs(xi - x) * rate);
+      x = xi;
+      SetCoord(s, xi);
+      interrupted = RaisePointReached(s, i, epoch);
+    }
+    if (interrupted) {
+      if (!playing_ || paused) return;
+      continue;
+    }
+
+    const bool pastEnd = sign > 0 ? x1 >= end : x1 <= 0.0f;
+    if (!pastEnd) {
+      SetCoord(s, x1);
+      return;
+    }
+    const float endX = sign > 0 ? end : 0.0f;
+    amount = std::max(0.0f, amount - std::abs(endX - x) * rate);
+    SetCoord(s, endX);
+    if (x0 != endX && RaiseEndReached(s, sign, epoch)) {
+      if (!playing_ || paused) return;
+      continue;
+    }
+    if (amount <= 0.0f) return;
+    switch (clamp) {
+      case Clamp::Clamp:
+        return;
+      case Clamp::Loop:
+        SetCoord(s, sign > 0 ? 0.0f : end);
+        break;
+      case Clamp::PingPong:
+        direction_ = -direction_;
+        break;
+    }
+  }
+}
+
+void SplineFollower::Place() {
+  const Spline* s = spline_.get();
+  if (!s || !s->IsInitialized()) return;
+  engine::Transform& t = transform();
+  t.SetPosition(s->PositionAtFraction(fraction_, useCache));
+  if (orientToPath) t.SetRotation(LookRotation(s->TangentAtFraction(fraction_, useCache) * float(direction_)));
+}
+
+}  // namespace splines
