@@ -1,0 +1,18 @@
+// AutoTrainSttings: the start switch of the other trains. The player's train entering its trigger sets
+// `AutoTrain`, and every other train on the track runs until a signal clears it.
+#pragma once
+
+#include "platform/engine/Physics.h"
+#include "platform/engine/World.h"
+
+class AutoTrainSttings : public engine::Component {
+ public:
+  static engine::Ref<AutoTrainSttings> instance;
+  static engine::Ref<AutoTrainSttings> Instance() { return instance; }
+
+  bool AutoTrain = false;
+
+  void Awake() override;
+  void Start() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+};

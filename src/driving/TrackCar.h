@@ -1,0 +1,104 @@
+// TrackCar: what every car of a train on the track shares, whichever train drives it. A car is carried by
+// three followers (body and two axles); it finds its train above it, puts the followers on the train's
+// spline, takes a junction when the reached control point says so, and keeps its axles at their spacing
+// after every frame. The player's cars and the other trains' cars differ only in the train and follower
+// classes, so they are this template with different arguments.
+//
+// Train must provide: splines::Spline* trackSpline() const, float followerSpeedSetting() const, and the
+// geometry fields AxisDistance and Limit. Follower must derive from splines::SplineFollower.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "driving/MDJunctionControl.h"
+#include "platform/engine/World.h"
+#include "platform/splines/SplineFollower.h"
+
+template <class Train, class Follower>
+class TrackCar : public engine::Component {
+ public:
+  engine::Ref<Follower> Waggon;     // carries the car body; its position is the car's position
+  engine::Ref<Follower> FrontAxis;
+  engine::Ref<Follower> BackAxis;
+
+  // The car's position along the track in world units: the body follower's absolute position.
+  float Position() const { return Waggon->position(); }
+  // Moves the body to `v` and the axles to half the axle distance in front of and behind it.
+  void SetPosition(float v) {
+    if (v == Waggon->position()) return;
+    const float half = mTrain ? mTrain->AxisDistance / 2 : 0.0f;
+    // A follower that is not playing takes these as its initial position.
+    Waggon->SetPosition(v);
+    FrontAxis->SetPosition(v + half);
+    BackAxis->SetPosition(v - half);
+  }
+
+  Train* train() const { return mTrain.get(); }
+
+  // Junctions: a reached control point whose junction metadata is set sends the follower onto the first
+  // other point of the point's connection.
+  void OnControlPointReached(splines::FollowerEvent& e) {
+    auto* junction = e.controlPoint->template GetMetadata<MDJunctionControl>();
+    if (!junction || !junction->UseJunction) return;
+    const auto others = e.controlPoint->ConnectedPoints();
+    if (others.empty()) return;
+    e.Follow(*others.front(), splines::Heading::Auto);
+    e.follower.SetSpline(e.spline);
+    e.follower.SetRelativePosition(e.position);
+  }
+
+  // Axle spacing, after all frame updates.
+  void LateUpdate() override {
+    if (!mTrain || !FrontAxis || !BackAxis || !Waggon) return;
+    if (FrontAxis->spline() != BackAxis->spline()) return;
+    if (!(FrontAxis->relativePosition() > BackAxis->relativePosition())) return;
+    const float c = Waggon->position(), f = FrontAxis->position(), b = BackAxis->position();
+    const float axis = mTrain->AxisDistance;
+    if (std::abs(std::abs(f - b) - axis) >= mTrain->Limit) {
+      FrontAxis->Warp(-(f - c - axis / 2));
+      BackAxis->Warp(c - b - axis / 2);
+    }
+  }
+
+ protected:
+  // Finds the train and puts every follower on its spline with `speedSetting` (which only decides
+  // whether and which way it moves) and the car's handlers. A car without a train keeps its followers.
+  void SetUpFollowers(float speedSetting) {
+    mTrain = this->template GetComponentInParent<Train>();
+    if (!mTrain || !mTrain->trackSpline()) return;
+    for (Follower* f : {Waggon.get(), FrontAxis.get(), BackAxis.get()}) {
+      if (!f) continue;
+      f->SetSpline(mTrain->trackSpline());
+      f->SetSpeed(speedSetting);
+      f->onControlPointReached.template AddListener<&TrackCar::OnControlPointReached>(*this);
+      f->onEndReached.AddListener(&splines::SplineFollower::FollowUp);
+    }
+  }
+  // The same, with the speed setting the train hands its followers.
+  void FindTrainAndSetUp() {
+    Train* train = this->template GetComponentInParent<Train>();
+    SetUpFollowers(train ? train->followerSpeedSetting() : 0.0f);
+  }
+
+  engine::Ref<Train> mTrain;
+};
+
+// Car spacing of a train, after all frame updates: one pass front to back pulls every car to `carSize` +
+// `carGap` behind the one before it, using the already corrected position of that one.
+template <class Car>
+void KeepCarSpacing(const std::vector<engine::Ref<Car>>& cars, float carSize, float carGap, float limit) {
+  for (std::size_t i = 0; i + 1 < cars.size(); ++i) {
+    const float d = cars[i]->Position() - cars[i + 1]->Position() - carSize - carGap;
+    if (std::abs(d) >= limit) cars[i + 1]->SetPosition(cars[i + 1]->Position() + d);
+  }
+}
+
+// Whether the consist has both ends on one spline with the front ahead of the back.
+template <class Car>
+bool EndsOnOneSpline(const std::vector<engine::Ref<Car>>& cars) {
+  if (cars.size() < 2) return false;
+  const auto& front = cars.front()->FrontAxis;
+  const auto& back = cars.back()->BackAxis;
+  return front && back && front->spline() == back->spline() && front->relativePosition() > back->relativePosition();
+}

@@ -1,0 +1,50 @@
+// LevelManager turns the gameplay scene, which holds all ten levels, into the level and train the player
+// chose: when the scene starts it activates the chosen train's box in every level, activates the chosen
+// level's layout (deactivating the one before it), sets the state to GAME, shows the HUD canvas, sounds
+// the horn and enables the chosen camera. Every frame it keeps the camera and the HUD in step with the
+// screen controller's flags.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/World.h"
+
+class LevelManager : public engine::Component {
+ public:
+  using TrainBox = std::vector<engine::Ref<engine::GameObject>>;  // the first four objects are used
+
+  static engine::Ref<LevelManager> instance;
+  static engine::Ref<LevelManager> Instance() { return instance; }
+
+  // Layouts: mission m, level l (M3Level3 is declared for the designer and never used).
+  engine::Ref<engine::GameObject> M1Level1, M1Level2, M1Level3;
+  engine::Ref<engine::GameObject> M2Level1, M2Level2, M2Level3;
+  engine::Ref<engine::GameObject> M3Level1, M3Level2, M3Level3;
+  engine::Ref<engine::GameObject> M4Level1;
+  // Train box k of level n is LntrainboxK.
+  TrainBox L1trainbox1, L1trainbox2, L1trainbox3, L1trainbox4;
+  TrainBox L2trainbox1, L2trainbox2, L2trainbox3, L2trainbox4;
+  TrainBox L3trainbox1, L3trainbox2, L3trainbox3, L3trainbox4;
+  TrainBox L4trainbox1, L4trainbox2, L4trainbox3, L4trainbox4;
+  TrainBox L5trainbox1, L5trainbox2, L5trainbox3, L5trainbox4;
+  TrainBox L6trainbox1, L6trainbox2, L6trainbox3, L6trainbox4;
+  TrainBox L7trainbox1, L7trainbox2, L7trainbox3, L7trainbox4;
+  TrainBox L8trainbox1, L8trainbox2, L8trainbox3, L8trainbox4;
+  TrainBox L9trainbox1, L9trainbox2, L9trainbox3, L9trainbox4;
+  TrainBox L10trainbox1, L10trainbox2, L10trainbox3, L10trainbox4;
+  engine::Ref<engine::GameObject> Canvas;  // the in-level HUD canvas
+
+  // Box number (1 to 4) used in `level` (1 to 10) for `selectedTrain`; 0 when the train is outside 1 to 4.
+  static int BoxFor(int level, int selectedTrain);
+  TrainBox& Box(int level, int box);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void ActivateTrainBoxes();
+  void ActivateLayout();
+  void ChooseCamera();
+};
