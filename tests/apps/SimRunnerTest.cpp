@@ -1,0 +1,92 @@
+// The headless runner from outside: its arguments, its output, and a damaged store on start.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "SimOptions.h"
+#include "platform/prefs/PrefsStore.h"
+#include "prefs/PrefsTestSupport.h"
+
+namespace {
+
+using prefs_test::TempDir;
+
+struct SimRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the real binary; arguments are quoted for the shell and must hold no single quote.
+SimRun RunSim(const std::vector<std::string>& args, const TempDir& scratch) {
+  std::string command = std::string("'") + SIM_BINARY + "'";
+  for (const auto& a : args) command += " '" + a + "'";
+  const auto errFile = scratch / "stderr.txt";
+  command += " 2>'" + errFile.string() + "'";
+  SimRun run{};
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = prefs_test::ReadFile(errFile);
+  return run;
+}
+
+TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--frames", "ten"}, "--frames"}, {{"--frames", "-1"}, "--frames"}, {{"--dt", "0"}, "--dt"},
+      {{"--dt", "nan"}, "--dt"},         {{"--seed", "-3"}, "--seed"},     {{"--scene"}, "--scene needs a value"},
+      {{"--data-dir", ""}, "--data-dir"}, {{"--bogus"}, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    const SimParse parsed = ParseSimOptions(c.args);
+    EXPECT_FALSE(parsed.options) << c.mentions;
+    EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
+  }
+  const SimParse good = ParseSimOptions({"--seed", "7", "--frames", "30", "--dt", "0.02", "--scene", "1"});
+  ASSERT_TRUE(good.options) << good.error;
+  EXPECT_EQ(good.options->seed, 7u);
+  EXPECT_EQ(good.options->frames, 30);
+  EXPECT_FLOAT_EQ(good.options->dt, 0.02f);
+  EXPECT_EQ(good.options->scene, 1);
+}
+
+TEST(SimRunner, ExitsWithTwoOnBadArgumentsAndAPastTheEndScene) {
+  TempDir dir;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--frames", "x"}, {"--scene", "9"}}) {
+    const SimRun run = RunSim(args, dir);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_NE(run.err.find(args[0]), std::string::npos) << run.err;
+  }
+}
+
+TEST(SimRunner, RunsTheMenuAndSavesItsSwitches) {
+  TempDir dir;
+  const SimRun run = RunSim({"--data-dir", dir.path().string(), "--scene", "1", "--frames", "30"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("frames 30, scene 1"), std::string::npos) << run.out;
+  prefs::PrefsStore store(dir.path(), {});
+  EXPECT_EQ(store.GetInt("sound"), 1);
+  EXPECT_EQ(store.GetInt("music"), 1);
+}
+
+TEST(SimRunner, DamagedStoreIsReportedAndSetAsideWithoutACrash) {
+  TempDir dir;
+  prefs_test::WriteFile(dir / "prefs.txt", std::string(300, '\0'));
+  const SimRun run = RunSim({"--data-dir", dir.path().string(), "--scene", "1", "--frames", "5"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find((dir / "prefs.txt").string()), std::string::npos) << run.err;
+  bool setAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    setAside = setAside || entry.path().filename().string().find("corrupt") != std::string::npos;
+  EXPECT_TRUE(setAside);
+}
+
+}  // namespace
