@@ -180,7 +180,9 @@ TEST_F(Throttle, PauseHoldsTheThrottleAtZeroAndRestartsTheBrakeSound) {
     EXPECT_TRUE(TrainManager::Brake);
     EXPECT_EQ(effect(4).playCount(), plays + i) << "restarted every frame";
     // The first step still ramps on the old t; from then on every frame's brake step restarts it.
-    if (i > 1) EXPECT_LT(shared(), 0.335f * 0.003f) << "target x a restarted ramp";
+    if (i > 1) {
+      EXPECT_LT(shared(), 0.335f * 0.003f) << "target x a restarted ramp";
+    }
   }
   gui->pause = false;
   PhysicsSteps(1);
