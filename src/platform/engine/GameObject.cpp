@@ -70,7 +70,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(worldRot);
   }
   GameObject& self = gameObject();
-  self.world().OnSetActive(self, self.activeSelf());
+  self.world().OnReparented(self);
 }
 
 Transform& Transform::GetChild(int index) const {

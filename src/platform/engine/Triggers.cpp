@@ -74,6 +74,11 @@ void World::IntegrateBodies() {
     if (!body->isKinematic && body->isActiveAndEnabled()) body->Integrate(TimeState::kFixedDelta);
 }
 
+// A collider's body is the nearest one up the hierarchy; a body added later or a re-parent changes it.
+void World::RefreshBodies(GameObject& root) {
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->body_ = c->GetComponentInParent<Rigidbody>();
+}
+
 namespace {
 void Deliver(GameObject& receiver, Collider& other, void (Component::*callback)(Collider&)) {
   if (!receiver.activeInHierarchy() || receiver.destroying()) return;

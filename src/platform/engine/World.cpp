@@ -41,7 +41,7 @@ World::World(WorldSettings settings) : settings_(std::move(settings)), random_(s
 }
 
 World::~World() {
-  // Tear down without callbacks into game code that may already be half gone: free objects, then routines.
+  // Tear down without callbacks into game code that may already be half gone: free routines, then objects.
   for (auto& slot : routines_)
     if (slot.handle) slot.handle.destroy();
   routines_.clear();
@@ -110,6 +110,7 @@ void World::ActivateComponent(Component& c) {
       colliders_.push_back(col);
     } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
       bodies_.push_back(body);
+      RefreshBodies(*c.object_);  // colliders that woke before their body
     }
     c.Awake();
     if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
@@ -174,6 +175,11 @@ void World::OnSetActive(GameObject& object, bool active) {
     Activate(object);
   else
     Deactivate(object);
+}
+
+void World::OnReparented(GameObject& object) {
+  RefreshBodies(object);
+  OnSetActive(object, object.activeSelf_);
 }
 
 void World::OnSetEnabled(Component& c, bool enabled) {
@@ -293,6 +299,8 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
   std::erase_if(bodies_, [](Rigidbody* b) { return b->destroyed_; });
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
   std::erase_if(scheduled_, [](const ScheduledCall& s) { return s.target->destroyed_; });
+  // A routine's locals may still refer to its owner: free the frames while the owners exist.
+  ReapRoutines();
 
   for (GameObject* o : all) {
     if (Transform* p = o->transform_.parent_; p && !seen.count(&p->gameObject())) std::erase(p->children_, &o->transform_);
@@ -491,6 +499,13 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
 }
 
 void World::EndFrame() {
+  // Delayed destroys that have fallen due go with this frame's.
+  std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
+    GameObject* object = d.object.get();
+    if (object && d.due > time_.time) return false;
+    if (object) Destroy(*object);
+    return true;
+  });
   DestroyNow(std::move(pendingDestroy_));
   pendingDestroy_.clear();
   ReapRoutines();

@@ -158,6 +158,7 @@ class World {
   // ---- used by Component and GameObject ----
   void OnComponentAttached(Component& c);
   void OnSetActive(GameObject& object, bool active);
+  void OnReparented(GameObject& object);
   void OnSetEnabled(Component& c, bool enabled);
   void Schedule(Component& c, const Operation& op, float delay, float every);
   void CancelScheduled(const Component& c, std::string_view name);
@@ -193,6 +194,7 @@ class World {
   void BeginBatch();
   void EndBatch();
   void ReportExit(Collider& a, Collider& b);
+  void RefreshBodies(GameObject& root);
 
   WorldSettings settings_;
   World* previous_ = nullptr;
