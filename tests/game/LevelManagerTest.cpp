@@ -1,0 +1,251 @@
+// The level bootstrap: which train box and layout a level load turns on, what it tells the rest of the
+// game, and the per-frame camera and HUD upkeep.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "driving/AutoTrainSttings.h"
+#include "platform/engine/Render.h"
+#include "progress/GameManager.h"
+#include "progress/LevelManager.h"
+#include "progress/SharedState.h"
+#include "screens/GUIManager.h"
+#include "support/WorldFixture.h"
+
+namespace test_support {
+namespace {
+
+// Counts activations, so an activation that the same frame undoes still shows.
+class EnableCounter : public engine::Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+using LayoutField = engine::Ref<engine::GameObject> LevelManager::*;
+enum Layout { kM1L1, kM1L2, kM1L3, kM2L1, kM2L2, kM2L3, kM3L1, kM3L2, kM3L3, kM4L1, kNoLayout = -1 };
+constexpr std::array<LayoutField, 10> kLayouts{
+    &LevelManager::M1Level1, &LevelManager::M1Level2, &LevelManager::M1Level3, &LevelManager::M2Level1,
+    &LevelManager::M2Level2, &LevelManager::M2Level3, &LevelManager::M3Level1, &LevelManager::M3Level2,
+    &LevelManager::M3Level3, &LevelManager::M4Level1,
+};
+
+class LevelManagerScene : public WorldTest {
+ protected:
+  LevelManagerScene() { ResetSharedState(); }
+  ~LevelManagerScene() override { ResetSharedState(); }
+
+  // What the menu scene leaves behind when a level button loads the gameplay scene: the managers have
+  // started, the state is LOADING and the loading panel's hold is up.
+  void BuildMenu() {
+    Build([&](engine::World& w) {
+      game = &w.CreateObject("GameManager").AddComponent<GameManager>();
+      gui = &w.CreateObject("Canvas(persistent)").AddComponent<GUIManager>();
+      auto& audio = w.CreateObject("SoundManager");
+      sound = &audio.AddComponent<SoundManager>();
+      for (int i = 0; i < 6; ++i)
+        sound->s1.push_back(&w.CreateObject("effect" + std::to_string(i), &audio).AddComponent<engine::AudioSource>());
+      autoTrain = &w.CreateObject("StartSwitch").AddComponent<AutoTrainSttings>();
+    });
+    Step();
+    game->mainstate = MainStates::LOADING;
+    gui->pause = true;
+    autoTrain->AutoTrain = true;  // as if the start switch had been passed, so that clearing it shows
+  }
+
+  // The gameplay scene: all layouts inactive except `activeLayout`, every train box inactive with one
+  // object more than the four that count, the HUD canvas inactive and three cameras, all enabled.
+  void BuildLevel(int activeLayout = kNoLayout) {
+    Build([&](engine::World& w) {
+      level = &w.CreateObject("LevelManager").AddComponent<LevelManager>();
+      for (std::size_t i = 0; i < kLayouts.size(); ++i) {
+        auto& layout = w.CreateObject("layout" + std::to_string(i));
+        layout.SetActive(static_cast<int>(i) == activeLayout);
+        level->*kLayouts[i] = &layout;
+      }
+      for (int n = 1; n <= 10; ++n)
+        for (int k = 1; k <= 4; ++k)
+          for (int i = 0; i < 5; ++i) {
+            auto& o =
+                w.CreateObject("L" + std::to_string(n) + "trainbox" + std::to_string(k) + "_" + std::to_string(i));
+            o.SetActive(false);
+            level->Box(n, k).push_back(&o);
+          }
+      auto& canvas = w.CreateObject("HUD");
+      canvasEnables = &canvas.AddComponent<EnableCounter>();
+      canvas.SetActive(false);
+      level->Canvas = &canvas;
+      const char* tags[] = {"MainCamera", "Sidecam", "Topcam"};
+      for (int i = 0; i < 3; ++i) {
+        auto& o = w.CreateObject(tags[i]);
+        o.SetTag(tags[i]);
+        cameras[i] = &o.AddComponent<engine::Camera>();
+      }
+    });
+  }
+
+  engine::GameObject& layout(int i) const { return *(level->*kLayouts[static_cast<std::size_t>(i)]); }
+  engine::GameObject& canvas() const { return *level->Canvas; }
+  int horns() const { return sound->s1[5]->playCount(); }
+
+  GameManager* game = nullptr;
+  GUIManager* gui = nullptr;
+  SoundManager* sound = nullptr;
+  AutoTrainSttings* autoTrain = nullptr;
+  LevelManager* level = nullptr;
+  EnableCounter* canvasEnables = nullptr;
+  std::array<engine::Camera*, 3> cameras{};
+};
+
+// ---------------------------------------------------------------- train boxes
+
+struct BoxCase {
+  int train;
+  int earlyBox;  // levels 1 to 7; 0 = none
+  int lateBox;   // levels 8 to 10
+};
+
+class LevelManagerBoxes : public LevelManagerScene, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(LevelManagerBoxes, ActivatesFirstFourOfTheTrainsBoxInEveryLevel) {
+  const BoxCase c = GetParam();
+  BuildMenu();
+  gui->SelectedTrain = c.train;
+  gui->level1 = 1;
+  BuildLevel();
+  Step();
+  for (int n = 1; n <= 10; ++n)
+    for (int k = 1; k <= 4; ++k)
+      for (int i = 0; i < 5; ++i) {
+        const bool chosen = k == (n <= 7 ? c.earlyBox : c.lateBox);
+        EXPECT_EQ(level->Box(n, k)[static_cast<std::size_t>(i)]->activeSelf(), chosen && i < 4)
+            << "L" << n << "trainbox" << k << " object " << i;
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelManager, LevelManagerBoxes,
+                         testing::Values(BoxCase{1, 3, 1}, BoxCase{2, 4, 2}, BoxCase{3, 1, 3}, BoxCase{4, 2, 4},
+                                         BoxCase{0, 0, 0}, BoxCase{5, 0, 0}),
+                         [](const auto& info) { return "train" + std::to_string(info.param.train); });
+
+// ---------------------------------------------------------------- layout rows
+
+struct LayoutCase {
+  const char* name;
+  int level1, level3;
+  int before;  // the one layout active when the scene loads
+  int after;   // the only layout active afterwards
+  int horns;   // rows that held
+  bool autoTrainOff;
+};
+
+class LevelManagerLayouts : public LevelManagerScene, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LevelManagerLayouts, ActivatesTheChosenLayoutAndStartsTheLevel) {
+  const LayoutCase c = GetParam();
+  BuildMenu();
+  gui->SelectedTrain = 1;
+  gui->level1 = c.level1;
+  gui->level3 = c.level3;
+  BuildLevel(c.before);
+  EXPECT_EQ(LevelManager::Instance().get(), level) << "reachable before the scene's first Start";
+  Step();
+
+  for (int i = 0; i < static_cast<int>(kLayouts.size()); ++i)
+    EXPECT_EQ(layout(i).activeSelf(), i == c.after) << "layout " << i;
+  const bool started = c.horns > 0;
+  EXPECT_EQ(game->mainstate, started ? MainStates::GAME : MainStates::LOADING);
+  EXPECT_EQ(horns(), c.horns);
+  EXPECT_EQ(canvasEnables->enables, started ? 1 : 0);
+  EXPECT_FALSE(canvas().activeSelf()) << "the loading hold still covers the level";
+  EXPECT_EQ(autoTrain->AutoTrain, !c.autoTrainOff);
+}
+
+const LayoutCase kLayoutCases[] = {
+    {"level1", 1, 0, kNoLayout, kM1L1, 1, false},
+    {"level2", 2, 0, kM1L1, kM1L2, 1, false},
+    {"level3", 3, 0, kM1L2, kM1L3, 1, false},
+    {"level4", 4, 0, kM1L3, kM2L1, 1, false},
+    {"level5", 5, 0, kM2L1, kM2L2, 1, false},
+    {"level6", 6, 0, kM2L2, kM2L3, 1, false},
+    {"level7", 7, 0, kM2L3, kM3L1, 1, false},
+    {"level8", 0, 2, kM3L1, kM3L2, 1, true},
+    {"level9", 0, 1, kM3L1, kM4L1, 1, false},
+    {"noSelector", 0, 0, kM1L1, kM1L1, 0, false},
+    {"level1Above7", 8, 0, kM1L1, kM1L1, 0, false},
+    // Both rows are carried out: level 7's layout goes on, then level 9's row takes it off.
+    {"twoRowsHold", 7, 1, kM2L3, kM4L1, 2, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(LevelManager, LevelManagerLayouts, testing::ValuesIn(kLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- per-frame upkeep
+
+TEST_F(LevelManagerScene, CanvasHiddenEveryFrameWhilePausedAndBackTheFrameAfter) {
+  BuildMenu();
+  gui->level1 = 1;
+  BuildLevel();
+  Step();
+  gui->pause = false;
+  Step();
+  ASSERT_TRUE(canvas().activeSelf());
+
+  gui->pause = true;
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    EXPECT_FALSE(canvas().activeSelf()) << "paused frame " << frame;
+    canvas().SetActive(true);  // another screen shows it; the pause wins on the next frame
+  }
+  canvas().SetActive(false);
+  gui->pause = false;
+  Step();
+  EXPECT_TRUE(canvas().activeSelf());
+}
+
+struct CameraCase {
+  const char* name;
+  bool cam1, cam2, cam3;
+  bool topMissing;
+  std::array<bool, 3> enabled;  // main, side, top
+};
+
+TEST_F(LevelManagerScene, CameraFlagsPickTheEnabledCameraFromTheNextFrame) {
+  const CameraCase cases[] = {
+      {"main", true, false, false, false, {true, false, false}},
+      {"side", false, true, false, false, {false, true, false}},
+      {"top", false, false, true, false, {false, false, true}},
+      {"main and side: side wins", true, true, false, false, {false, true, false}},
+      {"main and top: top wins", true, false, true, false, {false, false, true}},
+      {"all three: top wins", true, true, true, false, {false, false, true}},
+      {"none: left as they are", false, false, false, false, {true, true, true}},
+      {"top missing: skipped", false, false, true, true, {false, false, true}},
+  };
+  BuildMenu();
+  gui->level1 = 1;
+  BuildLevel();
+  Step();
+  ASSERT_TRUE(gui->cam1);
+  EXPECT_TRUE(cameras[0]->enabled());
+  EXPECT_FALSE(cameras[1]->enabled());
+  EXPECT_FALSE(cameras[2]->enabled());
+
+  for (const CameraCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto* camera : cameras) camera->SetEnabled(true);
+    cameras[2]->gameObject().SetActive(!c.topMissing);
+    gui->cam1 = c.cam1;
+    gui->cam2 = c.cam2;
+    gui->cam3 = c.cam3;
+    Step();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(cameras[i]->enabled(), c.enabled[i]) << "camera " << i;
+      EXPECT_EQ(cameras[i]->gameObject().activeSelf(), !(i == 2 && c.topMissing)) << "camera object " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test_support
