@@ -201,6 +201,44 @@ TEST_F(Ui, WidgetDrawnOverAnotherTakesItsPresses) {
   }
 }
 
+// Scenes keep their UI under a scene root: a canvas need not be a root object itself.
+TEST_F(Ui, CanvasBelowAPlainRootStillTakesPresses) {
+  GameObject& level = world.CreateObject("Level");
+  GameObject& hud = world.CreateObject("Hud", &level);
+  hud.AddComponent<Canvas>();
+  Widget(world, "Brake", &hud, {0, 200}).AddComponent<Button>().onClick.push_back(Binding::To(*target, "Count", 4));
+  Tap({640, 560});
+  EXPECT_EQ(Calls(), Lines{"T.Count(4)"});
+
+  hud.GetComponent<Canvas>()->SetEnabled(false);
+  Tap({640, 560});
+  EXPECT_EQ(Calls(), Lines{});
+}
+
+class DragPad : public engine::Component {
+ public:
+  std::vector<glm::vec2> deltas;
+  GameObject* hit = nullptr;
+  void OnDrag(engine::PointerEvent& e) override {
+    deltas.push_back(e.delta);
+    hit = e.hit;
+  }
+};
+
+TEST_F(Ui, DragGoesToThePressedWidgetUntilRelease) {
+  GameObject& pad = Widget(world, "Pad", canvas, {0, 200});
+  DragPad& drag = pad.AddComponent<DragPad>();
+  world.input().PointerMove({640, 560});  // not pressed yet
+  world.input().PointerDown({640, 560});
+  world.input().PointerMove({650, 560});
+  world.input().PointerMove({650, 540});
+  world.input().PointerUp({650, 540});
+  world.input().PointerMove({700, 540});
+  Step();
+  EXPECT_EQ(drag.deltas, (std::vector<glm::vec2>{{10, 0}, {0, -20}}));
+  EXPECT_EQ(drag.hit, &pad);
+}
+
 TEST(SliderValue, ClampsRoundsAndIgnoresNaN) {
   World w;
   Slider& s = w.CreateObject("S").AddComponent<Slider>();

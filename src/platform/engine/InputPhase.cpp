@@ -125,15 +125,20 @@ bool IsRaycastTarget(const GameObject& o) {
   return false;
 }
 
-// Depth-first in draw order; later hits are drawn over earlier ones.
-void HitTest(GameObject& o, glm::vec2 p, int sortOrder, Hit& best) {
+// Depth-first in draw order; later hits are drawn over earlier ones. Graphics count only under a canvas,
+// which may sit anywhere in a scene's tree; the nearest one gives the sort order.
+void HitTest(GameObject& o, glm::vec2 p, const Canvas* canvas, Hit& best) {
   if (!o.activeInHierarchy() || o.destroying()) return;
-  if (auto* canvas = o.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
-  if (IsRaycastTarget(o)) {
-    auto* rt = o.GetComponent<RectTransform>();
-    if (rt && rt->rect().Contains(p) && (!best.object || sortOrder >= best.sortOrder)) best = {&o, sortOrder};
+  if (auto* own = o.GetComponent<Canvas>()) {
+    if (!own->enabled()) return;
+    canvas = own;
   }
-  for (Transform* child : o.transform().children()) HitTest(child->gameObject(), p, sortOrder, best);
+  if (canvas && IsRaycastTarget(o)) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (rt && rt->rect().Contains(p) && (!best.object || canvas->sortOrder >= best.sortOrder))
+      best = {&o, canvas->sortOrder};
+  }
+  for (Transform* child : o.transform().children()) HitTest(child->gameObject(), p, canvas, best);
 }
 
 void SetSliderFrom(Slider& s, glm::vec2 p) {
@@ -162,13 +167,8 @@ void World::ProcessInput() {
         break;
       case InputState::Event::PointerDown: {
         Hit best;
-        for (const auto& o : objects_) {
-          if (o->parent()) continue;
-          // Root canvases: find the canvas sort order of the tree.
-          auto* canvas = o->GetComponent<Canvas>();
-          if (!canvas) continue;
-          HitTest(*o, e.pos, canvas->sortOrder, best);
-        }
+        for (const auto& o : objects_)
+          if (!o->parent()) HitTest(*o, e.pos, nullptr, best);
         pointer_ = PointerEvent{e.pos, {0, 0}, best.object};
         pressedWidget_ = nullptr;
         dragHandler_ = nullptr;
