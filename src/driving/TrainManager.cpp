@@ -142,10 +142,8 @@ void TrainManager::FixedUpdate() {
 }
 
 void TrainManager::Update() {
-  if (auto crash = GameOverTrigger::Instance(); crash && crash->traindestroy) {
-    engine::Destroy(gameObject());
-    return;
-  }
+  // The object goes at the end of the frame; the brake step still runs in this one.
+  if (auto crash = GameOverTrigger::Instance(); crash && crash->traindestroy) engine::Destroy(gameObject());
   if (GameOver::brake) Brake = true;
   if (Brake) BrakeSequence();
 }
