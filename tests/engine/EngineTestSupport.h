@@ -55,7 +55,7 @@ struct Journal {
 // Records the game-facing callbacks. `On(callback, action)` runs an action right after the line is written.
 class Probe : public engine::Component {
  public:
-  Probe(std::shared_ptr<Journal> journal, std::string name) : journal_(std::move(journal)), name(std::move(name)) {}
+  Probe(std::shared_ptr<Journal> journal, std::string name) : name(std::move(name)), journal_(std::move(journal)) {}
 
   std::string name;
 

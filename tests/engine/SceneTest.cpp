@@ -81,7 +81,9 @@ TEST_F(Scenes, LoadByIndexOrNameAndUnknownOnesAreLoggedAndIgnored) {
     Step();
     EXPECT_EQ(world.sceneIndex(), c.scene);
     EXPECT_EQ(world.Find(c.scene == 0 ? "A" : "N") != nullptr, true);
-    if (c.logged) EXPECT_TRUE(Logged({c.logged})) << LogText();
+    if (c.logged) {
+      EXPECT_TRUE(Logged({c.logged})) << LogText();
+    }
   }
 }
 

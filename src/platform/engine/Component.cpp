@@ -27,7 +27,13 @@ bool Component::CompareTag(std::string_view t) const { return object_->CompareTa
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  RefreshLive();
   object_->world().OnSetEnabled(*this, enabled);
+}
+
+void Component::RefreshLive() {
+  activeAndEnabled_ = enabled_ && !destroyed_ && object_->activeInHierarchy();
+  live_ = activeAndEnabled_ && started_;
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }

@@ -146,6 +146,12 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
 
+  void RefreshLive();
+
+  // Enabled, not destroyed and on an active object; and also started: the flags the frame loop and trigger
+  // detection read, kept next to the vtable pointer so they touch one cache line per component.
+  bool activeAndEnabled_ = false;
+  bool live_ = false;
   GameObject* object_ = nullptr;
   std::uint32_t callbacks_ = 0;
   std::uint64_t id_ = 0;

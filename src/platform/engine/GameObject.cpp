@@ -103,6 +103,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t callbacks) {
   c->callbacks_ = callbacks;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  if (callbacks & kCbTrigger) triggerReceivers_.push_back(&ref);
   world_->OnComponentAttached(ref);
 }
 

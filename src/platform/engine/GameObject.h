@@ -127,6 +127,7 @@ class GameObject : public Object {
   bool persistent_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Component*> triggerReceivers_;  // the components with trigger callbacks, in order
 };
 
 // ---- templates ----

@@ -50,6 +50,7 @@ class Collider : public Component {
   mutable glm::vec3 boundsCenter_{0.0f}, boundsSize_{0.0f};
   mutable float boundsRadius_ = -1.0f;
   std::uint32_t slot_ = ~0u;  // index in the world's collider list
+  bool inSweep_ = false;      // in the world's sweep list
 };
 
 enum class ForceMode { Force, Impulse, VelocityChange };

@@ -79,73 +79,136 @@ void World::RefreshBodies(GameObject& root) {
   for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->body_ = c->GetComponentInParent<Rigidbody>();
 }
 
-namespace {
-void Deliver(GameObject& receiver, Collider& other, void (Component::*callback)(Collider&)) {
-  if (!receiver.activeInHierarchy() || receiver.destroying()) return;
-  for (std::size_t i = 0; i < receiver.components().size(); ++i) {
-    Component& c = *receiver.components()[i];
-    if ((c.callbacks() & kCbTrigger) && c.isActiveAndEnabled()) (c.*callback)(other);
-  }
-}
-}  // namespace
+// Receivers are listed because they override trigger callbacks, so guessing the empty default as the likely
+// target only adds a compare and a jump to every call.
+#pragma GCC push_options
+#pragma GCC optimize("no-devirtualize-speculatively")
 
-void World::ReportExit(Collider& a, Collider& b) {
-  Deliver(a.gameObject(), b, &Component::OnTriggerExit);
-  Deliver(b.gameObject(), a, &Component::OnTriggerExit);
+void World::Deliver(const TriggerEvent& e) {
+  auto to = [kind = e.kind](GameObject& receiver, Collider& other) {
+    if (!receiver.activeInHierarchy_ || receiver.destroying_) return;
+    for (std::size_t i = 0; i < receiver.triggerReceivers_.size(); ++i) {
+      Component& c = *receiver.triggerReceivers_[i];
+      // A callback may switch the receiver off: the rest of its components then hear nothing.
+      if (!c.enabled_ || !receiver.activeInHierarchy_) continue;
+      switch (kind) {
+        case TriggerEvent::Enter: c.OnTriggerEnter(other); break;
+        case TriggerEvent::Stay: c.OnTriggerStay(other); break;
+        case TriggerEvent::Exit: c.OnTriggerExit(other); break;
+      }
+    }
+  };
+  to(e.a->gameObject(), *e.b);
+  to(e.b->gameObject(), *e.a);
+}
+
+void World::ReportExit(Collider& a, Collider& b) { Deliver({&a, &b, TriggerEvent::Exit}); }
+
+void World::SortSweep() {
+  // Insertion sort: the list keeps last step's order, so it has little to do when things move a little.
+  // A big shuffle (many objects placed anew) gives up and sorts from scratch, keeping n log n.
+  const std::size_t n = sweep_.size();
+  std::size_t moves = 0;
+  const std::size_t budget = 4 * n + 16;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (sweep_[i - 1].box.min.x <= sweep_[i].box.min.x) continue;
+    const SweepEntry e = sweep_[i];
+    std::size_t j = i;
+    while (j > 0 && sweep_[j - 1].box.min.x > e.box.min.x && moves < budget) {
+      sweep_[j] = sweep_[j - 1];
+      --j;
+      ++moves;
+    }
+    sweep_[j] = e;
+    if (moves >= budget) {
+      std::sort(sweep_.begin(), sweep_.end(),
+                [](const SweepEntry& x, const SweepEntry& y) { return x.box.min.x < y.box.min.x; });
+      return;
+    }
+  }
 }
 
 void World::DetectTriggers() {
-  // Gather live colliders with fresh bounds, keeping last step's order so the sort has little to do.
-  sweep_.clear();
-  for (Collider* c : colliders_) {
-    if (!c->isActiveAndEnabled() || c->gameObject().destroying()) continue;
-    const Aabb& b = c->worldBounds();
-    sweep_.push_back({b.min.x, b.max.x, c});
+  // An object waiting for the end of the frame to be removed still counts; its pairs end when it goes.
+  auto live = [](const Collider& c) { return c.activeAndEnabled_; };
+  // World bounds, without leaving this loop when the cached ones still hold.
+  auto bounds = [](const Collider& c) -> const Aabb& {
+    const Transform& t = c.object_->transform_;
+    if (!t.dirty_ && t.worldVersion_ == c.boundsVersion_ && c.center == c.boundsCenter_ && c.size == c.boundsSize_ &&
+        c.radius == c.boundsRadius_)
+      return c.bounds_;
+    return c.worldBounds();
+  };
+  // Refresh the sweep list in place: drop colliders switched off, add new ones, take fresh bounds.
+  std::size_t kept = 0;
+  for (const SweepEntry& e : sweep_) {
+    Collider* c = e.collider;
+    if (!live(*c)) {
+      c->inSweep_ = false;
+      continue;
+    }
+    sweep_[kept++] = {bounds(*c), c};
   }
-  std::sort(sweep_.begin(), sweep_.end(), [](const SweepEntry& x, const SweepEntry& y) { return x.minX < y.minX; });
+  sweep_.resize(kept);
+  for (Collider* c : colliders_)
+    if (!c->inSweep_ && live(*c)) {
+      c->inSweep_ = true;
+      sweep_.push_back({bounds(*c), c});
+    }
+  SortSweep();
 
   newPairs_.clear();
-  for (std::size_t i = 0; i < sweep_.size(); ++i) {
-    Collider* a = sweep_[i].collider;
-    const Aabb& ba = a->worldBounds();
-    for (std::size_t j = i + 1; j < sweep_.size() && sweep_[j].minX <= sweep_[i].maxX; ++j) {
-      Collider* b = sweep_[j].collider;
+  const std::size_t n = sweep_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const SweepEntry& ea = sweep_[i];
+    for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= ea.box.max.x; ++j) {
+      const SweepEntry& eb = sweep_[j];
+      Collider* a = ea.collider;
+      Collider* b = eb.collider;
       if (!a->isTrigger && !b->isTrigger) continue;
-      Rigidbody* ra = a->attachedRigidbody();
-      Rigidbody* rb = b->attachedRigidbody();
-      if (!ra && !rb) continue;  // two static colliders never report
-      if (ra == rb) continue;    // parts of one body
-      if (!ba.Overlaps(b->worldBounds())) continue;
-      newPairs_.push_back(a->id() < b->id() ? TriggerPair{a, b} : TriggerPair{b, a});
+      if (!a->body_ && !b->body_) continue;  // two static colliders never report
+      if (a->body_ == b->body_) continue;    // parts of one body
+      if (!ea.box.Overlaps(eb.box)) continue;
+      if (a->id_ > b->id_) std::swap(a, b);
+      newPairs_.push_back({a, b, a->id_, b->id_});
     }
   }
+
+  // Most steps find the same pairs in the same sweep order as the last one: all of them stay.
+  const bool same = newPairs_.size() == foundPairs_.size() &&
+                    std::equal(newPairs_.begin(), newPairs_.end(), foundPairs_.begin(),
+                               [](const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; });
+  if (same) {
+    for (const TriggerPair& p : pairs_) Deliver({p.a, p.b, TriggerEvent::Stay});
+    return;
+  }
+  foundPairs_ = newPairs_;
   std::sort(newPairs_.begin(), newPairs_.end());
 
-  // Merge with the last step: exits, then enters and stays in pair order.
-  struct Event {
-    TriggerPair pair;
-    void (Component::*callback)(Collider&);
-  };
-  std::vector<Event> events;
+  // Merge with the last step: every exit first, then enters and stays, each in pair order. The events are
+  // written out before any callback runs.
+  triggerExits_.clear();
+  triggerEvents_.clear();
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < newPairs_.size()) {
     if (j == newPairs_.size() || (i < pairs_.size() && pairs_[i] < newPairs_[j])) {
-      events.push_back({pairs_[i++], &Component::OnTriggerExit});
-    } else if (i == pairs_.size() || newPairs_[j] < pairs_[i]) {
-      events.push_back({newPairs_[j++], &Component::OnTriggerEnter});
-    } else {
-      events.push_back({newPairs_[j++], &Component::OnTriggerStay});
+      triggerExits_.push_back({pairs_[i].a, pairs_[i].b, TriggerEvent::Exit});
       ++i;
+    } else if (i == pairs_.size() || newPairs_[j] < pairs_[i]) {
+      triggerEvents_.push_back({newPairs_[j].a, newPairs_[j].b, TriggerEvent::Enter});
+      ++j;
+    } else {
+      triggerEvents_.push_back({newPairs_[j].a, newPairs_[j].b, TriggerEvent::Stay});
+      ++i;
+      ++j;
     }
   }
-  std::stable_partition(events.begin(), events.end(),
-                        [](const Event& e) { return e.callback == &Component::OnTriggerExit; });
   pairs_.swap(newPairs_);
 
-  for (const Event& e : events) {
-    Deliver(e.pair.a->gameObject(), *e.pair.b, e.callback);
-    Deliver(e.pair.b->gameObject(), *e.pair.a, e.callback);
-  }
+  for (const TriggerEvent& e : triggerExits_) Deliver(e);
+  for (const TriggerEvent& e : triggerEvents_) Deliver(e);
 }
+
+#pragma GCC pop_options
 
 }  // namespace engine

@@ -90,6 +90,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
 
 void World::OnComponentAttached(Component& c) {
   c.id_ = nextId_++;
+  c.RefreshLive();
   if (batchDepth_ > 0) return;  // activated with the rest of the tree at EndBatch
   if (c.object_->activeInHierarchy_) ActivateComponent(c);
 }
@@ -135,9 +136,14 @@ void World::Activate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
     if (child.activeSelf_ && !child.activeInHierarchy_) {
       child.activeInHierarchy_ = true;
+      RefreshLive(child);
       Activate(child);
     }
   }
+}
+
+void World::RefreshLive(GameObject& object) {
+  for (auto& c : object.components_) c->RefreshLive();
 }
 
 void World::Deactivate(GameObject& object) {
@@ -145,6 +151,7 @@ void World::Deactivate(GameObject& object) {
     GameObject& c = child->gameObject();
     if (c.activeInHierarchy_) {
       c.activeInHierarchy_ = false;
+      RefreshLive(c);
       Deactivate(c);
     }
   }
@@ -166,11 +173,13 @@ void World::OnSetActive(GameObject& object, bool active) {
       GameObject* o = stack.back();
       stack.pop_back();
       o->activeInHierarchy_ = o->activeSelf_ && (!o->parent() || o->parent()->activeInHierarchy_);
+      RefreshLive(*o);
       for (Transform* ch : o->transform_.children_) stack.push_back(&ch->gameObject());
     }
     return;
   }
   object.activeInHierarchy_ = now;
+  RefreshLive(object);
   if (now)
     Activate(object);
   else
@@ -253,6 +262,7 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 }
 
 void World::DestroyNow(std::vector<GameObject*> doomed) {
+  SA_ASSERT(!inFixedStep_, "objects are removed at the end of the frame, never inside a physics step");
   // Expand to whole subtrees; OnDestroy may doom more objects, so loop until nothing new comes.
   std::vector<GameObject*> all;
   std::unordered_set<GameObject*> seen;
@@ -280,6 +290,7 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
         if (c->awoken_ && c->enabled_ && o->activeInHierarchy_) c->OnDisable();
         if (c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
+        c->live_ = c->activeAndEnabled_ = false;
         StopRoutines(*c);
       }
       all.push_back(o);
@@ -295,7 +306,9 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
   for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &afterFixed_, &afterUpdates_, &afterLate_})
     std::erase_if(*list, dead);
   std::erase_if(pairs_, [](const TriggerPair& p) { return p.a->destroyed_ || p.b->destroyed_; });
+  std::erase_if(foundPairs_, [](const TriggerPair& p) { return p.a->destroyed_ || p.b->destroyed_; });
   std::erase_if(colliders_, [](Collider* c) { return c->destroyed_; });
+  std::erase_if(sweep_, [](const SweepEntry& e) { return e.collider->destroyed_; });
   std::erase_if(bodies_, [](Rigidbody* b) { return b->destroyed_; });
   for (std::uint32_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
   std::erase_if(scheduled_, [](const ScheduledCall& s) { return s.target->destroyed_; });
@@ -417,13 +430,18 @@ prefs::PrefsStore& Prefs() { return World::Current().prefs(); }
 
 // ---------------------------------------------------------------- the frame
 
+// The phase loops call overrides only (a class is listed for the callbacks it overrides), so guessing the
+// empty default as the likely target only adds a compare and a jump to every call.
+#pragma GCC push_options
+#pragma GCC optimize("no-devirtualize-speculatively")
+
 template <class F>
 void World::ForEachLive(std::vector<Component*>& list, F&& call) {
   // Index loop: components activated during the phase are appended and skipped (not started yet).
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) call(*c);
+    if (c->live_) call(*c);
   }
   SA_ASSERT(list.size() >= n, "a phase list shrank while it was being traversed");
 }
@@ -437,6 +455,7 @@ void World::RunStarts() {
     if (c->enabled_ && c->object_->activeInHierarchy_) {
       c->started_ = true;
       c->startQueued_ = false;
+      c->RefreshLive();
       c->Start();
     } else {
       starts_[kept++] = c;  // waits until it is first enabled and active
@@ -497,6 +516,8 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
   // 8. End of frame.
   EndFrame();
 }
+
+#pragma GCC pop_options
 
 void World::EndFrame() {
   // Delayed destroys that have fallen due go with this frame's.

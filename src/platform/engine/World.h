@@ -172,6 +172,7 @@ class World {
   struct ScheduledCall;
   struct RoutineSlot;
   struct TriggerPair;
+  struct TriggerEvent;
 
   void RunStarts();
   void RunPhysicsStep();
@@ -187,6 +188,7 @@ class World {
   void Activate(GameObject& object);
   void ActivateComponent(Component& c);
   void Deactivate(GameObject& object);
+  void RefreshLive(GameObject& object);
   void DestroyNow(std::vector<GameObject*> doomed);
   void UnloadScene();
   void RequestLoad(int buildIndex, std::shared_ptr<AsyncLoad> progress);
@@ -195,6 +197,8 @@ class World {
   void EndBatch();
   void ReportExit(Collider& a, Collider& b);
   void RefreshBodies(GameObject& root);
+  void SortSweep();
+  void Deliver(const TriggerEvent& e);
 
   WorldSettings settings_;
   World* previous_ = nullptr;
@@ -231,8 +235,10 @@ class World {
   std::vector<Rigidbody*> bodies_;
   std::vector<TriggerPair> pairs_;      // overlapping pairs of the last step, sorted by collider ids
   std::vector<TriggerPair> newPairs_;   // scratch
+  std::vector<TriggerPair> foundPairs_; // the last step's pairs in the order the sweep found them
   struct SweepEntry;
-  std::vector<SweepEntry> sweep_;       // scratch
+  std::vector<SweepEntry> sweep_;       // live colliders in last step's order along x
+  std::vector<TriggerEvent> triggerEvents_, triggerExits_;  // scratch
   bool listsDirty_ = false;
 
   std::vector<ScheduledCall> scheduled_;

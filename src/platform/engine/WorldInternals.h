@@ -25,15 +25,22 @@ struct World::RoutineSlot {
 struct World::TriggerPair {
   Collider* a;  // the collider with the lower id
   Collider* b;
+  std::uint64_t idA, idB;  // copies, so ordering pairs does not visit the colliders
   friend bool operator<(const TriggerPair& x, const TriggerPair& y) {
-    return x.a->id() != y.a->id() ? x.a->id() < y.a->id() : x.b->id() < y.b->id();
+    return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
   }
-  friend bool operator==(const TriggerPair& x, const TriggerPair& y) { return x.a == y.a && x.b == y.b; }
 };
 
 struct World::SweepEntry {
-  float minX, maxX;
+  Aabb box;
   Collider* collider;
+};
+
+struct World::TriggerEvent {
+  enum Kind : std::uint8_t { Enter, Stay, Exit };
+  Collider* a;
+  Collider* b;
+  Kind kind;
 };
 
 }  // namespace engine
