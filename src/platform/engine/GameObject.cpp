@@ -1,7 +1,5 @@
 #include "platform/engine/GameObject.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -34,8 +32,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::localToWorld() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    local = glm::scale(local, localScale_);
+    // Translation * rotation * scale, built directly rather than as two matrix products.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     world_ = parent_ ? parent_->localToWorld() * local : local;
     dirty_ = false;
     ++worldVersion_;
