@@ -7,6 +7,7 @@
 // many. Prints the ratio at the end (frame / baseline; the target is at most 1.5).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -109,63 +110,107 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame);
 
+}  // namespace
+
+// The baseline is compiled as the engine's phase loops are: aligned loops, no guessing of call targets.
+// One class for every callee, as the phases call one class's override many times in a row. Outside the
+// anonymous namespace, so the compiler cannot know every class and call the override directly.
+#pragma GCC push_options
+#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
+
+namespace frame_bench {
 struct Callee {
   virtual ~Callee() = default;
   virtual void Call() = 0;
 };
-// Two classes, so the compiler cannot turn the calls into direct ones.
-struct CalleeA : Callee {
-  void Call() override {}
+struct EmptyCallee : Callee {
+  void Call() override;
 };
-struct CalleeB : Callee {
-  void Call() override {}
-};
+void EmptyCallee::Call() {}
+}  // namespace frame_bench
 
-void BM_VirtualCallBaseline(benchmark::State& state) {
-  std::vector<std::unique_ptr<Callee>> callees;
-  for (int i = 0; i < kBusy; ++i) {
-    if (i % 2)
-      callees.push_back(std::make_unique<CalleeA>());
-    else
-      callees.push_back(std::make_unique<CalleeB>());
+namespace {
+using frame_bench::Callee;
+using frame_bench::EmptyCallee;
+
+// The calls of one frame, cycling over 200 callees as the phases cycle over the components.
+class Baseline {
+ public:
+  Baseline() {
+    for (int i = 0; i < kBusy; ++i) callees_.push_back(std::make_unique<EmptyCallee>());
+    for (int i = 0; i < CallsPerFrame(); ++i) sequence_.push_back(callees_[static_cast<std::size_t>(i % kBusy)].get());
+    benchmark::DoNotOptimize(sequence_.data());
   }
-  // The calls of one frame, cycling over the callees as the phases cycle over components.
-  std::vector<Callee*> sequence;
-  for (int i = 0; i < CallsPerFrame(); ++i) sequence.push_back(callees[static_cast<std::size_t>(i % kBusy)].get());
-  benchmark::DoNotOptimize(sequence.data());
-  for (auto _ : state) {
-    for (Callee* c : sequence) c->Call();
+  [[gnu::noinline]] void Run() {
+    for (Callee* c : sequence_) c->Call();
     benchmark::ClobberMemory();
   }
+
+ private:
+  std::vector<std::unique_ptr<Callee>> callees_;
+  std::vector<Callee*> sequence_;
+};
+
+#pragma GCC pop_options
+
+void BM_VirtualCallBaseline(benchmark::State& state) {
+  Baseline baseline;
+  for (auto _ : state) baseline.Run();
   state.counters["calls_per_frame"] = CallsPerFrame();
 }
 BENCHMARK(BM_VirtualCallBaseline);
 
-// Keeps the per-frame times to print the ratio after the usual table.
+// The two in alternating chunks of 60 frames, so both see the machine in the same state; this gives the
+// ratio. The time column is the frame part of a chunk (60 frames); the counters are per frame.
+void BM_FrameAgainstBaseline(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kChunk = 60;  // a whole number of step cycles
+  engine::World world;
+  BuildScene<Busy>(world);
+  for (int i = 0; i < 120; ++i) world.Frame(kFrame);
+  Baseline baseline;
+  double frameSeconds = 0, baselineSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) world.Frame(kFrame);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) baseline.Run();
+    const auto t2 = Clock::now();
+    const double f = std::chrono::duration<double>(t1 - t0).count();
+    frameSeconds += f;
+    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(f);
+  }
+  const double frames = static_cast<double>(state.iterations()) * kChunk;
+  state.counters["frame_ns"] = frameSeconds / frames * 1e9;
+  state.counters["baseline_ns"] = baselineSeconds / frames * 1e9;
+  state.counters["ratio"] = frameSeconds / baselineSeconds;
+  state.counters["calls_per_frame"] = CallsPerFrame();
+}
+BENCHMARK(BM_FrameAgainstBaseline)->UseManualTime();
+
+// Prints the ratio of the interleaved run after the usual table (the median when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0) ns_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_name.function_name != "BM_FrameAgainstBaseline") continue;
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      for (const char* key : {"frame_ns", "baseline_ns", "ratio"})
+        if (const auto it = run.counters.find(key); it != run.counters.end()) last_[key] = it->second.value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double frame = Find("BM_Frame");
-    const double base = Find("BM_VirtualCallBaseline");
-    if (frame > 0 && base > 0)
-      std::printf("frame: %.0f ns, %d empty virtual calls: %.0f ns; ratio %.2fx (target <= 1.5x)\n", frame,
-                  CallsPerFrame(), base, frame / base);
+    if (last_.count("ratio"))
+      std::printf("frame: %.0f ns, %d empty virtual calls: %.0f ns; ratio %.2fx (target <= 1.5x)\n",
+                  last_["frame_ns"], CallsPerFrame(), last_["baseline_ns"], last_["ratio"]);
   }
 
  private:
-  // The plain run, or the median when run with --benchmark_repetitions.
-  double Find(const std::string& name) const {
-    for (const std::string& candidate : {name, name + "_median"})
-      if (const auto it = ns_.find(candidate); it != ns_.end()) return it->second;
-    return 0.0;
-  }
-  std::map<std::string, double> ns_;
+  std::map<std::string, double> last_;
 };
 
 }  // namespace

@@ -225,6 +225,22 @@ TEST_F(Triggers, BodyOnAParentCountsAndOneBodyNeverTriggersItself) {
   EXPECT_EQ(journal.Only({"Enter"}), (Lines{"Sensor.Enter(Post)", "Post.Enter(Sensor)"}));
 }
 
+// The cached bounds follow every field they are made from, not only the transform.
+TEST_F(Triggers, ChangingTheColliderItselfUpdatesItsBounds) {
+  Collider& box = *car->GetComponent<Collider>();
+  EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f);
+  box.size = {3, 1, 1};
+  EXPECT_FLOAT_EQ(box.worldBounds().max.x, 6.5f);
+  box.center = {-1, 0, 0};
+  EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f);
+  box.radius = 4;
+  EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f) << "a box ignores the radius";
+  box.shape = Collider::Shape::Sphere;
+  EXPECT_FLOAT_EQ(box.worldBounds().min.x, 0.0f);
+  Steps(1);
+  EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Enter(Car)"}) << "the grown sphere reaches the zone";
+}
+
 // Whether a box moves with a body is a matter of the hierarchy now, not of when the box woke.
 TEST_F(Triggers, BodyAddedAfterTheBoxOrAboveItLaterStillCounts) {
   GameObject& van = world.CreateObject("Van");

@@ -154,6 +154,7 @@ void SetSliderFrom(Slider& s, glm::vec2 p) {
 }  // namespace
 
 void World::ProcessInput() {
+  if (input_.queued_.empty()) return;
   std::vector<InputState::Event> events;
   events.swap(input_.queued_);
   for (const auto& e : events) {

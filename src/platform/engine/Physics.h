@@ -44,11 +44,13 @@ class Collider : public Component {
 
  private:
   friend class World;
+  bool BoundsCached() const;  // the shape is what the cached bounds were made from
   Rigidbody* body_ = nullptr;
   mutable Aabb bounds_;
   mutable std::uint64_t boundsVersion_ = ~0ull;
   mutable glm::vec3 boundsCenter_{0.0f}, boundsSize_{0.0f};
   mutable float boundsRadius_ = -1.0f;
+  mutable Shape boundsShape_ = Shape::Box;
   std::uint32_t slot_ = ~0u;  // index in the world's collider list
   bool inSweep_ = false;      // in the world's sweep list
 };

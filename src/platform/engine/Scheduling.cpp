@@ -64,12 +64,12 @@ void World::StartRoutine(Component& owner, Routine routine) {
   routines_.push_back({&owner, owner.lifetime(), h});
   const std::size_t slot = routines_.size() - 1;
   h.resume();
-  if (h.done()) routines_[slot].stopped = true;
+  if (h.done()) routines_[slot].stopped = routinesEnded_ = true;
 }
 
 void World::StopRoutines(const Component& owner) {
   for (auto& r : routines_)
-    if (r.owner == &owner) r.stopped = true;
+    if (r.owner == &owner) r.stopped = routinesEnded_ = true;
 }
 
 void World::SuspendRoutine(Routine::Handle h, double resumeAt) {
@@ -93,11 +93,13 @@ void World::RunRoutines() {
                        (p.wait == Wait::NextFrame && time_.frameCount > p.afterFrame);
     if (!ready) continue;
     h.resume();
-    if (h.done()) routines_[i].stopped = true;
+    if (h.done()) routines_[i].stopped = routinesEnded_ = true;
   }
 }
 
 void World::ReapRoutines() {
+  if (!routinesEnded_) return;
+  routinesEnded_ = false;
   std::erase_if(routines_, [](RoutineSlot& r) {
     if (!r.stopped && !r.ownerLife.expired()) return false;
     r.handle.destroy();

@@ -4,6 +4,7 @@
 // sorted when things move a little, so a step costs about n log n at worst and n when little moves.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Physics.h"
 #include "platform/engine/WorldInternals.h"
@@ -14,11 +15,23 @@ namespace engine {
 
 void Collider::Awake() { body_ = GetComponentInParent<Rigidbody>(); }
 
+namespace {
+// Same bits: cheaper than float compares, and never wrong for a cache (a -0 for a 0 merely recomputes).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+inline bool Collider::BoundsCached() const {
+  return SameBits(center, boundsCenter_) && SameBits(size, boundsSize_) && SameBits(radius, boundsRadius_) &&
+         shape == boundsShape_;
+}
+
 const Aabb& Collider::worldBounds() const {
   const Transform& t = transform();
   const std::uint64_t version = t.worldVersion();
-  if (version == boundsVersion_ && center == boundsCenter_ && size == boundsSize_ && radius == boundsRadius_)
-    return bounds_;
+  if (version == boundsVersion_ && BoundsCached()) return bounds_;
   const glm::mat4& m = t.localToWorld();
   const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
   glm::vec3 half;
@@ -36,6 +49,7 @@ const Aabb& Collider::worldBounds() const {
   boundsCenter_ = center;
   boundsSize_ = size;
   boundsRadius_ = radius;
+  boundsShape_ = shape;
   return bounds_;
 }
 
@@ -82,7 +96,7 @@ void World::RefreshBodies(GameObject& root) {
 // Receivers are listed because they override trigger callbacks, so guessing the empty default as the likely
 // target only adds a compare and a jump to every call.
 #pragma GCC push_options
-#pragma GCC optimize("no-devirtualize-speculatively")
+#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
 
 void World::Deliver(const TriggerEvent& e) {
   auto to = [kind = e.kind](GameObject& receiver, Collider& other) {
@@ -134,9 +148,7 @@ void World::DetectTriggers() {
   // World bounds, without leaving this loop when the cached ones still hold.
   auto bounds = [](const Collider& c) -> const Aabb& {
     const Transform& t = c.object_->transform_;
-    if (!t.dirty_ && t.worldVersion_ == c.boundsVersion_ && c.center == c.boundsCenter_ && c.size == c.boundsSize_ &&
-        c.radius == c.boundsRadius_)
-      return c.bounds_;
+    if (!t.dirty_ && t.worldVersion_ == c.boundsVersion_ && c.BoundsCached()) return c.bounds_;
     return c.worldBounds();
   };
   // Refresh the sweep list in place: drop colliders switched off, add new ones, take fresh bounds.

@@ -431,9 +431,10 @@ prefs::PrefsStore& Prefs() { return World::Current().prefs(); }
 // ---------------------------------------------------------------- the frame
 
 // The phase loops call overrides only (a class is listed for the callbacks it overrides), so guessing the
-// empty default as the likely target only adds a compare and a jump to every call.
+// empty default as the likely target only adds a compare and a jump to every call. Aligned loops keep the
+// cost of a phase from depending on where unrelated code changes happen to place it.
 #pragma GCC push_options
-#pragma GCC optimize("no-devirtualize-speculatively")
+#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
 
 template <class F>
 void World::ForEachLive(std::vector<Component*>& list, F&& call) {
@@ -527,7 +528,7 @@ void World::EndFrame() {
     if (object) Destroy(*object);
     return true;
   });
-  DestroyNow(std::move(pendingDestroy_));
+  if (!pendingDestroy_.empty()) DestroyNow(std::move(pendingDestroy_));
   pendingDestroy_.clear();
   ReapRoutines();
   audio_.oneShots.clear();

@@ -244,6 +244,7 @@ class World {
   std::vector<ScheduledCall> scheduled_;
   std::uint64_t nextSeq_ = 0;
   std::vector<RoutineSlot> routines_;
+  bool routinesEnded_ = false;  // some routine has stopped and waits to be freed
 
   std::vector<std::function<void(float)>> fixedStepHooks_;
 
