@@ -241,6 +241,26 @@ TEST_F(Triggers, ChangingTheColliderItselfUpdatesItsBounds) {
   EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Enter(Car)"}) << "the grown sphere reaches the zone";
 }
 
+// A step where nothing moved may reuse the last step's pairs, but only if nothing they depend on changed.
+TEST_F(Triggers, StillSceneStillNoticesFlagsAndBoundsReadEarly) {
+  car->transform().SetPosition({0, 0, 0});
+  Steps(2);
+  EXPECT_EQ(EventsOf("Zone"), (Lines{"Zone.Enter(Car)", "Zone.Stay(Car)"}));
+  Collider& zoneBox = *zone->GetComponent<Collider>();
+  zoneBox.isTrigger = false;
+  Steps(1);
+  EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Exit(Car)"});
+  zoneBox.isTrigger = true;
+  Steps(1);
+  EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Enter(Car)"});
+
+  // Game code reading the bounds right after a move refreshes the cache before the step does.
+  car->transform().SetPosition({5, 0, 0});
+  (void)car->GetComponent<Collider>()->worldBounds();
+  Steps(1);
+  EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Exit(Car)"});
+}
+
 // Whether a box moves with a body is a matter of the hierarchy now, not of when the box woke.
 TEST_F(Triggers, BodyAddedAfterTheBoxOrAboveItLaterStillCounts) {
   GameObject& van = world.CreateObject("Van");
