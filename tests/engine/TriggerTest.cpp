@@ -1,7 +1,6 @@
 // Trigger detection: which pairs report, enter / stay / exit, and the world changing under it.
 #include <gtest/gtest.h>
 
-
 #include "engine/EngineTestSupport.h"
 
 namespace engine_test {
