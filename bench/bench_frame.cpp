@@ -112,12 +112,9 @@ BENCHMARK(BM_Frame);
 
 }  // namespace
 
-// The baseline is compiled as the engine's phase loops are: aligned loops, no guessing of call targets.
+// The baseline is compiled as the engine's phase loops are (bench/CMakeLists.txt).
 // One class for every callee, as the phases call one class's override many times in a row. Outside the
 // anonymous namespace, so the compiler cannot know every class and call the override directly.
-#pragma GCC push_options
-#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
-
 namespace frame_bench {
 struct Callee {
   virtual ~Callee() = default;
@@ -150,8 +147,6 @@ class Baseline {
   std::vector<std::unique_ptr<Callee>> callees_;
   std::vector<Callee*> sequence_;
 };
-
-#pragma GCC pop_options
 
 void BM_VirtualCallBaseline(benchmark::State& state) {
   Baseline baseline;

@@ -93,11 +93,7 @@ void World::RefreshBodies(GameObject& root) {
   for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->body_ = c->GetComponentInParent<Rigidbody>();
 }
 
-// Receivers are listed because they override trigger callbacks, so guessing the empty default as the likely
-// target only adds a compare and a jump to every call.
-#pragma GCC push_options
-#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
-
+// Receivers are listed because they override trigger callbacks (see src/CMakeLists.txt).
 void World::Deliver(const TriggerEvent& e) {
   auto to = [kind = e.kind](GameObject& receiver, Collider& other) {
     if (!receiver.activeInHierarchy_ || receiver.destroying_) return;
@@ -220,7 +216,5 @@ void World::DetectTriggers() {
   for (const TriggerEvent& e : triggerExits_) Deliver(e);
   for (const TriggerEvent& e : triggerEvents_) Deliver(e);
 }
-
-#pragma GCC pop_options
 
 }  // namespace engine

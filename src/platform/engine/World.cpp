@@ -430,12 +430,7 @@ prefs::PrefsStore& Prefs() { return World::Current().prefs(); }
 
 // ---------------------------------------------------------------- the frame
 
-// The phase loops call overrides only (a class is listed for the callbacks it overrides), so guessing the
-// empty default as the likely target only adds a compare and a jump to every call. Aligned loops keep the
-// cost of a phase from depending on where unrelated code changes happen to place it.
-#pragma GCC push_options
-#pragma GCC optimize("no-devirtualize-speculatively", "align-loops=32")
-
+// The phase loops call overrides only; see src/CMakeLists.txt for how this file is compiled.
 template <class F>
 void World::ForEachLive(std::vector<Component*>& list, F&& call) {
   // Index loop: components activated during the phase are appended and skipped (not started yet).
@@ -517,8 +512,6 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
   // 8. End of frame.
   EndFrame();
 }
-
-#pragma GCC pop_options
 
 void World::EndFrame() {
   // Delayed destroys that have fallen due go with this frame's.
