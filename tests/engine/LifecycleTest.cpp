@@ -136,9 +136,9 @@ TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationWithItsChildren) {
             (Lines{"P.Start", "C.Start", "P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate"}));
   journal.Take();
 
-  // Switched off leaves first, as a teardown would.
+  // Switched off in activation order, parent first.
   parent->SetActive(false);
-  EXPECT_EQ(journal.Take(), (Lines{"C.OnDisable", "P.OnDisable"}));
+  EXPECT_EQ(journal.Take(), (Lines{"P.OnDisable", "C.OnDisable"}));
   EXPECT_TRUE(world.Find("C") == nullptr);
 }
 

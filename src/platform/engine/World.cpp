@@ -147,18 +147,25 @@ void World::RefreshLive(GameObject& object) {
 }
 
 void World::Deactivate(GameObject& object) {
-  for (Transform* child : object.transform_.children_) {
-    GameObject& c = child->gameObject();
-    if (c.activeInHierarchy_) {
+  // Flags first, so every OnDisable sees the whole tree inactive; then the callbacks in activation order,
+  // each parent before its children.
+  std::vector<GameObject*> order;
+  auto collect = [&](auto& self, GameObject& o) -> void {
+    order.push_back(&o);
+    for (Transform* child : o.transform_.children_) {
+      GameObject& c = child->gameObject();
+      if (!c.activeInHierarchy_) continue;
       c.activeInHierarchy_ = false;
       RefreshLive(c);
-      Deactivate(c);
+      self(self, c);
     }
-  }
-  for (auto& comp : object.components_) {
-    StopRoutines(*comp);
-    if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->OnDisable();
-  }
+  };
+  collect(collect, object);
+  for (GameObject* o : order)
+    for (auto& comp : o->components_) {
+      StopRoutines(*comp);
+      if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->OnDisable();
+    }
 }
 
 void World::OnSetActive(GameObject& object, bool active) {
