@@ -239,7 +239,6 @@ class World {
   struct SweepEntry;
   std::vector<SweepEntry> sweep_;       // live colliders in last step's order along x
   std::vector<TriggerEvent> triggerEvents_, triggerExits_;  // scratch
-  bool listsDirty_ = false;
 
   std::vector<ScheduledCall> scheduled_;
   std::uint64_t nextSeq_ = 0;
