@@ -34,8 +34,6 @@ class TrackCar : public engine::Component {
     BackAxis->SetPosition(v - half);
   }
 
-  Train* train() const { return mTrain.get(); }
-
   // Junctions: a reached control point whose junction metadata is set sends the follower onto the first
   // other point of the point's connection.
   void OnControlPointReached(splines::FollowerEvent& e) {

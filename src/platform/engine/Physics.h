@@ -51,7 +51,6 @@ class Collider : public Component {
   mutable glm::vec3 boundsCenter_{0.0f}, boundsSize_{0.0f};
   mutable float boundsRadius_ = -1.0f;
   mutable Shape boundsShape_ = Shape::Box;
-  std::uint32_t slot_ = ~0u;  // index in the world's collider list
   bool inSweep_ = false;      // in the world's sweep list
 };
 

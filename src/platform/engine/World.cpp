@@ -6,7 +6,6 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <unordered_set>
 
@@ -107,7 +106,6 @@ void World::ActivateComponent(Component& c) {
     if (cb & kCbAfterUpdate) afterUpdates_.push_back(&c);
     if (cb & kCbAfterLateUpdate) afterLate_.push_back(&c);
     if (auto* col = dynamic_cast<Collider*>(&c)) {
-      col->slot_ = static_cast<std::uint32_t>(colliders_.size());
       colliders_.push_back(col);
     } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
       bodies_.push_back(body);
@@ -290,7 +288,7 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
     for (GameObject* o : batch) {
       for (auto& c : o->components_) {
         if (c->destroyed_) continue;
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->slot_ != ~0u) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col) {
           for (const TriggerPair& p : pairs_)
             if (p.a == col || p.b == col) ReportExit(*p.a, *p.b);
         }
@@ -317,7 +315,6 @@ void World::DestroyNow(std::vector<GameObject*> doomed) {
   std::erase_if(colliders_, [](Collider* c) { return c->destroyed_; });
   std::erase_if(sweep_, [](const SweepEntry& e) { return e.collider->destroyed_; });
   std::erase_if(bodies_, [](Rigidbody* b) { return b->destroyed_; });
-  for (std::uint32_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
   std::erase_if(scheduled_, [](const ScheduledCall& s) { return s.target->destroyed_; });
   // A routine's locals may still refer to its owner: free the frames while the owners exist.
   ReapRoutines();
