@@ -52,7 +52,7 @@ TEST_F(Frame, PhasesRunInOrder) {
     doomed = &w.CreateObject("C");
     doomed->AddComponent<DestroyProbe>(journalPtr);
   });
-  world.AddFixedStepHook([&](float dt) { journal.Add("hook"); });
+  world.AddFixedStepHook(*a, [&](float dt) { journal.Add("hook"); });
   a->On("Start", [&] {
     a->Invoke("Ping", 0.01f);
     a->StartCoroutine(a->NoteEachFrame("routine"));
@@ -84,7 +84,7 @@ TEST_F(Frame, HooksSeeBodiesBeforeTheyMoveAndTriggersAfter) {
     AddBox(rock, false);
   });
   std::vector<float> seen;
-  world.AddFixedStepHook([&](float dt) {
+  world.AddFixedStepHook(*zone, [&](float dt) {
     EXPECT_FLOAT_EQ(dt, Time::fixedDeltaTime());
     seen.push_back(body->transform().position().y);
   });

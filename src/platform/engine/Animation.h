@@ -48,14 +48,18 @@ class Animation : public Component {
   // Starts `clip` from its beginning and stops every other clip (one layer). False for an unknown clip.
   bool Play(const std::string& clip);
   void Stop();
-  bool isPlaying() const { return current_ != nullptr; }
-  bool IsPlaying(const std::string& clip) const { return current_ && current_->name == clip; }
+  bool isPlaying() const { return !playing_.empty(); }
+  bool IsPlaying(const std::string& clip) const { return !playing_.empty() && playing_ == clip; }
 
   void Start() override;
   void AfterUpdate() override;
 
  private:
-  const AnimationClip* current_ = nullptr;
+  // `clips` is public and may grow or be reordered while a clip plays, so the clip is held by name; the
+  // index only saves the lookup while it still points at that name.
+  const AnimationClip* Current();
+  std::string playing_;
+  std::size_t index_ = 0;
   float time_ = 0.0f;
 };
 

@@ -100,38 +100,52 @@ bool Animation::Play(const std::string& clip) {
     world().Log("Animation: no clip \"" + clip + "\" on \"" + gameObject().name() + "\"");
     return false;
   }
-  current_ = &*it;
+  playing_ = clip;
+  index_ = static_cast<std::size_t>(it - clips.begin());
   time_ = 0;
   return true;
 }
 
-void Animation::Stop() { current_ = nullptr; }
+void Animation::Stop() { playing_.clear(); }
+
+const AnimationClip* Animation::Current() {
+  if (playing_.empty()) return nullptr;
+  if (index_ < clips.size() && clips[index_].name == playing_) return &clips[index_];
+  auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == playing_; });
+  if (it == clips.end()) {
+    playing_.clear();  // the clip was removed while playing
+    return nullptr;
+  }
+  index_ = static_cast<std::size_t>(it - clips.begin());
+  return &*it;
+}
 
 void Animation::Start() {
   if (!playAutomatically.empty()) Play(playAutomatically);
 }
 
 void Animation::AfterUpdate() {
-  if (!current_) return;
+  const AnimationClip* clip = Current();
+  if (!clip) return;
   time_ += Time::deltaTime();
-  const float length = current_->length();
+  const float length = clip->length();
   float t = time_;
   bool finished = false;
   if (length > 0 && t > length) {
-    if (current_->loop) {
+    if (clip->loop) {
       t = std::fmod(t, length);
     } else {
       t = length;
       finished = true;
     }
   }
-  if (!current_->position.empty())
+  if (!clip->position.empty())
     transform().SetLocalPosition(
-        Sample(current_->position, t, [](glm::vec3 a, glm::vec3 b, float u) { return glm::mix(a, b, u); }));
-  if (!current_->rotation.empty())
+        Sample(clip->position, t, [](glm::vec3 a, glm::vec3 b, float u) { return glm::mix(a, b, u); }));
+  if (!clip->rotation.empty())
     transform().SetLocalRotation(
-        Sample(current_->rotation, t, [](glm::quat a, glm::quat b, float u) { return glm::slerp(a, b, u); }));
-  if (finished) current_ = nullptr;
+        Sample(clip->rotation, t, [](glm::quat a, glm::quat b, float u) { return glm::slerp(a, b, u); }));
+  if (finished) playing_.clear();
 }
 
 }  // namespace engine

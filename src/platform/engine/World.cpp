@@ -70,7 +70,10 @@ int World::LogCount(std::string_view line) const {
   return static_cast<int>(std::count(log_.begin(), log_.end(), line));
 }
 
-void World::Shutdown() { prefs_->Flush(); }
+void World::Shutdown() {
+  SA_ASSERT(phase_ == FramePhase::Idle, "Shutdown: called from inside a frame");
+  prefs_->Flush();
+}
 
 // ---------------------------------------------------------------- objects and activation
 
@@ -224,6 +227,7 @@ void World::EndBatch() {
 }
 
 void World::BuildNow(const std::function<void(World&)>& build) {
+  SA_ASSERT(phase_ == FramePhase::Idle, "BuildNow: refused inside a frame (objects made in a frame are built with CreateObject or Instantiate)");
   BeginBatch();
   build(*this);
   EndBatch();
@@ -267,7 +271,8 @@ void World::Destroy(GameObject& object, float delaySeconds) {
 }
 
 void World::DestroyNow(std::vector<GameObject*> doomed) {
-  SA_ASSERT(!inFixedStep_, "objects are removed at the end of the frame, never inside a physics step");
+  SA_ASSERT(phase_ == FramePhase::Idle || phase_ == FramePhase::EndOfFrame,
+            "objects are removed at the end of the frame, never inside a phase");
   // Expand to whole subtrees; OnDestroy may doom more objects, so loop until nothing new comes.
   std::vector<GameObject*> all;
   std::unordered_set<GameObject*> seen;
@@ -384,12 +389,19 @@ void World::UnloadScene() {
 }
 
 void World::LoadSceneNow(int buildIndex) {
+  SA_ASSERT(phase_ == FramePhase::Idle, "LoadSceneNow: refused inside a frame (LoadScene loads at its end)");
+  LoadNow(buildIndex);
+}
+
+void World::LoadNow(int buildIndex) {
   SA_ASSERT(buildIndex >= 0 && buildIndex < sceneCount(), "LoadSceneNow: build index outside the build list");
   prefs_->Flush();
   UnloadScene();
   sceneIndex_ = buildIndex;
   sceneName_ = buildList_[buildIndex].name;
-  BuildNow(buildList_[buildIndex].build);
+  BeginBatch();
+  buildList_[buildIndex].build(*this);
+  EndBatch();
 }
 
 void World::RegisterTemplate(std::string name, std::function<GameObject&(World&)> build) {
@@ -465,23 +477,29 @@ void World::RunStarts() {
   starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(kept), starts_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void World::AddFixedStepHook(const Object& owner, std::function<void(float)> hook) {
+  SA_ASSERT(hook != nullptr, "AddFixedStepHook: an empty hook");
+  fixedStepHooks_.push_back({owner.lifetime(), std::move(hook)});
+}
+
 void World::RunPhysicsStep() {
-  inFixedStep_ = true;
   const double frameTime = time_.time;
   const float frameDelta = time_.deltaTime;
   time_.time = fixedTime_;
   time_.deltaTime = TimeState::kFixedDelta;
   ForEachLive(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
   ForEachLive(afterFixed_, [](Component& c) { c.AfterFixedUpdate(); });
-  for (auto& hook : fixedStepHooks_) hook(TimeState::kFixedDelta);
+  // Index loop: a hook may add hooks (they run from the next step).
+  for (std::size_t i = 0, n = fixedStepHooks_.size(); i < n; ++i)
+    if (!fixedStepHooks_[i].owner.expired()) fixedStepHooks_[i].call(TimeState::kFixedDelta);
   IntegrateBodies();
   DetectTriggers();
   time_.time = frameTime;
   time_.deltaTime = frameDelta;
-  inFixedStep_ = false;
 }
 
 void World::Frame(float realDelta, const std::function<void()>& draw) {
+  SA_ASSERT(phase_ == FramePhase::Idle, "Frame: refused inside a frame");
   SA_ASSERT(realDelta >= 0 && realDelta == realDelta, "Frame: the frame time must be a number >= 0");
   ++time_.frameCount;
   time_.unscaledDeltaTime = realDelta;
@@ -490,8 +508,10 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
   time_.time += time_.deltaTime;
 
   // 1. Pending Start calls.
+  phase_ = FramePhase::Starts;
   RunStarts();
   // 2. Physics steps of fixed game time; none while the time scale is 0.
+  phase_ = FramePhase::Physics;
   if (time_.timeScale > 0) {
     accumulator_ += time_.deltaTime;
     while (accumulator_ >= TimeState::kFixedDelta - 1e-6) {
@@ -501,20 +521,27 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
     }
   }
   // 3. Input and UI events.
+  phase_ = FramePhase::Input;
   ProcessInput();
   // 4. Update, then per-frame followers, clips and sources.
+  phase_ = FramePhase::Update;
   ForEachLive(updates_, [](Component& c) { c.Update(); });
   ForEachLive(afterUpdates_, [](Component& c) { c.AfterUpdate(); });
   // 5. Due delayed calls, then routines whose wait is over.
+  phase_ = FramePhase::Scheduled;
   RunDueCalls();
   RunRoutines();
   // 6. LateUpdate, then after-frame followers.
+  phase_ = FramePhase::LateUpdate;
   ForEachLive(lateUpdates_, [](Component& c) { c.LateUpdate(); });
   ForEachLive(afterLate_, [](Component& c) { c.AfterLateUpdate(); });
   // 7. The frontend draws.
+  phase_ = FramePhase::Draw;
   if (draw) draw();
   // 8. End of frame.
+  phase_ = FramePhase::EndOfFrame;
   EndFrame();
+  phase_ = FramePhase::Idle;
 }
 
 void World::EndFrame() {
@@ -528,12 +555,13 @@ void World::EndFrame() {
   if (!pendingDestroy_.empty()) DestroyNow(std::move(pendingDestroy_));
   pendingDestroy_.clear();
   ReapRoutines();
+  std::erase_if(fixedStepHooks_, [](const FixedStepHook& h) { return h.owner.expired(); });
   audio_.oneShots.clear();
   input_.down_.clear();
 
   if (pendingLoad_ >= 0) {
     const int index = std::exchange(pendingLoad_, -1);
-    LoadSceneNow(index);
+    LoadNow(index);
     for (auto& p : pendingLoadProgress_) p->isDone = true;
     pendingLoadProgress_.clear();
   } else {

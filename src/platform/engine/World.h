@@ -72,6 +72,9 @@ struct SceneEntry {
   std::function<void(World&)> build;
 };
 
+// Where the world is in its frame; Idle between frames.
+enum class FramePhase : std::uint8_t { Idle, Starts, Physics, Input, Update, Scheduled, LateUpdate, Draw, EndOfFrame };
+
 // Progress of a background scene load.
 struct AsyncLoad {
   bool isDone = false;
@@ -119,17 +122,21 @@ class World {
   void LoadScene(std::string_view name);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
-  // Loads at once; for start-up and tests, never from inside a frame.
+  // Loads at once; for start-up and tests. Refused (assertion) inside a frame: use LoadScene there.
   void LoadSceneNow(int buildIndex);
   int sceneIndex() const { return sceneIndex_; }
   const std::string& sceneName() const { return sceneName_; }
   // Runs `build` as a scene would (activation after the whole tree exists), without unloading anything.
+  // Refused inside a frame, like LoadSceneNow.
   void BuildNow(const std::function<void(World&)>& build);
 
   // ---- frame ----
+  // One frame; refused (assertion) when called from inside a frame.
   void Frame(float realDeltaSeconds, const std::function<void()>& draw = {});
-  void AddFixedStepHook(std::function<void(float)> hook) { fixedStepHooks_.push_back(std::move(hook)); }
-  // Flushes the store; the runner calls it on quit and focus loss.
+  FramePhase phase() const { return phase_; }
+  // Runs `hook(fixedDelta)` in every physics step after the followers, for as long as `owner` exists.
+  void AddFixedStepHook(const Object& owner, std::function<void(float)> hook);
+  // Flushes the store; the runner calls it on quit and focus loss (between frames).
   void Shutdown();
 
   // ---- services ----
@@ -191,6 +198,7 @@ class World {
   void RefreshLive(GameObject& object);
   void DestroyNow(std::vector<GameObject*> doomed);
   void UnloadScene();
+  void LoadNow(int buildIndex);
   void RequestLoad(int buildIndex, std::shared_ptr<AsyncLoad> progress);
   int IndexOfScene(std::string_view name) const;
   void BeginBatch();
@@ -208,7 +216,7 @@ class World {
   TimeState time_;
   double accumulator_ = 0;
   double fixedTime_ = 0;
-  bool inFixedStep_ = false;
+  FramePhase phase_ = FramePhase::Idle;
   InputState input_;
   AudioState audio_;
   RenderSettings renderSettings_;
@@ -245,7 +253,11 @@ class World {
   std::vector<RoutineSlot> routines_;
   bool routinesEnded_ = false;  // some routine has stopped and waits to be freed
 
-  std::vector<std::function<void(float)>> fixedStepHooks_;
+  struct FixedStepHook {
+    std::weak_ptr<const bool> owner;
+    std::function<void(float)> call;
+  };
+  std::vector<FixedStepHook> fixedStepHooks_;
 
   std::vector<SceneEntry> buildList_;
   int sceneIndex_ = -1;
