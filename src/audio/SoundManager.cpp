@@ -2,7 +2,6 @@
 
 #include "platform/prefs/PrefsStore.h"
 
-engine::Ref<SoundManager> SoundManager::instance;
 
 namespace {
 void SetMute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool mute) {

@@ -7,12 +7,13 @@
 
 #include <vector>
 
+#include "progress/SharedState.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/World.h"
 
 class SoundManager : public engine::Component {
  public:
-  static engine::Ref<SoundManager> instance;
+  static constexpr engine::Ref<SoundManager>& instance = shared.SoundManager.instance;
   static engine::Ref<SoundManager> Instance() { return instance; }
 
   std::vector<engine::Ref<engine::AudioSource>> s1;  // sound effects

@@ -1,6 +1,5 @@
 #include "driving/AutoTrainSttings.h"
 
-engine::Ref<AutoTrainSttings> AutoTrainSttings::instance;
 
 void AutoTrainSttings::Awake() { instance = this; }
 

@@ -2,12 +2,13 @@
 // `AutoTrain`, and every other train on the track runs until a signal clears it.
 #pragma once
 
+#include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/World.h"
 
 class AutoTrainSttings : public engine::Component {
  public:
-  static engine::Ref<AutoTrainSttings> instance;
+  static constexpr engine::Ref<AutoTrainSttings>& instance = shared.AutoTrainSttings.instance;
   static engine::Ref<AutoTrainSttings> Instance() { return instance; }
 
   bool AutoTrain = false;

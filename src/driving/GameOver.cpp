@@ -4,7 +4,6 @@
 #include "driving/TrainManager.h"
 #include "platform/prefs/PrefsStore.h"
 
-bool GameOver::brake = false;
 
 namespace {
 constexpr int kMenuScene = 1;

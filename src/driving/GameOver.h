@@ -3,6 +3,7 @@
 // restarts the speed ramp. On activation it applies the saved "Soundonoff" switch and resets the time scale.
 #pragma once
 
+#include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
@@ -11,7 +12,7 @@ class GameOver : public engine::Component {
  public:
   engine::Ref<engine::Slider> SpeedSlider;  // the same slider as TrainManager::SpeedSlider
 
-  static bool brake;  // the brake button is held
+  static constexpr bool& brake = shared.GameOver.brake;  // the brake button is held
 
   void Break();          // brake button pressed
   void NoBreak();        // brake button released

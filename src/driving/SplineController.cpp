@@ -1,6 +1,5 @@
 #include "driving/SplineController.h"
 
-float SplineController::staticspeed = 0.0f;
 
 float SplineController::StepDistance(float) { return staticspeed; }
 

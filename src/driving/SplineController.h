@@ -3,12 +3,13 @@
 // setting; the speed setting only decides whether it moves (non-zero) and which way (its sign).
 #pragma once
 
+#include "progress/SharedState.h"
 #include "platform/splines/SplineFollower.h"
 
 class SplineController : public splines::SplineFollower {
  public:
   // Distance every follower of the player's train advances per update (mode units).
-  static float staticspeed;
+  static constexpr float& staticspeed = shared.SplineController.staticspeed;
 
   // Cached extrapolating mode only: after each advance the shared speed becomes acceleration x frame time.
   float acceleration = 1.0f;

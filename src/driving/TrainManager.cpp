@@ -9,15 +9,6 @@
 #include "screens/GUIManager.h"
 #include "trackside/GameOverTrigger.h"
 
-float TrainManager::Speed = 0.0f;
-bool TrainManager::Brake = false;
-bool TrainManager::spdZero = false;
-bool TrainManager::forSpeed0 = false;
-bool TrainManager::forSpeed1 = false;
-bool TrainManager::forSpeed2 = false;
-bool TrainManager::forSpeed3 = false;
-bool TrainManager::forSpeed4 = false;
-float TrainManager::t = 0.0f;
 
 namespace {
 constexpr int kEngine = 0;

@@ -18,6 +18,7 @@
 #include <array>
 #include <vector>
 
+#include "progress/SharedState.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "platform/splines/Spline.h"
@@ -39,11 +40,15 @@ class TrainManager : public engine::Component {
   std::vector<engine::Ref<TrainCarManager>> Cars;  // filled by setup1(), front car first
 
   // ---- shared state (kept across level loads until the next activation resets it) ----
-  static float Speed;   // the shared speed after the last ramp step
-  static bool Brake;    // a brake is in force for the current frame
-  static bool spdZero;  // the station stop is armed
-  static bool forSpeed0, forSpeed1, forSpeed2, forSpeed3, forSpeed4;
-  static float t;       // ramp parameter; 0 starts a ramp
+  static constexpr float& Speed = shared.TrainManager.Speed;  // the shared speed after the last ramp step
+  static constexpr bool& Brake = shared.TrainManager.Brake;  // a brake is in force for the current frame
+  static constexpr bool& spdZero = shared.TrainManager.spdZero;  // the station stop is armed
+  static constexpr bool& forSpeed0 = shared.TrainManager.forSpeed0;
+  static constexpr bool& forSpeed1 = shared.TrainManager.forSpeed1;
+  static constexpr bool& forSpeed2 = shared.TrainManager.forSpeed2;
+  static constexpr bool& forSpeed3 = shared.TrainManager.forSpeed3;
+  static constexpr bool& forSpeed4 = shared.TrainManager.forSpeed4;
+  static constexpr float& t = shared.TrainManager.t;  // ramp parameter; 0 starts a ramp
 
   // Consist set-up: collects the cars below (active ones, in hierarchy order) and sets each one up.
   void setup1();

@@ -1,6 +1,5 @@
 #include "progress/GameManager.h"
 
-engine::Ref<GameManager> GameManager::instance;
 
 void GameManager::Awake() {
   if (instance && instance.get() != this) {

@@ -3,12 +3,13 @@
 // loads, and a copy activated again by a reload of its scene disables itself so the state is not reset.
 #pragma once
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 #include "progress/MainStates.h"
 
 class GameManager : public engine::Component {
  public:
-  static engine::Ref<GameManager> instance;
+  static constexpr engine::Ref<GameManager>& instance = shared.GameManager.instance;
   static engine::Ref<GameManager> Instance() { return instance; }
 
   MainStates mainstate = MainStates::MENU;

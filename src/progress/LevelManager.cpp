@@ -6,7 +6,6 @@
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 
-engine::Ref<LevelManager> LevelManager::instance;
 
 namespace {
 constexpr int kHorn = 5;

@@ -8,13 +8,14 @@
 #include <array>
 #include <vector>
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 
 class LevelManager : public engine::Component {
  public:
   using TrainBox = std::vector<engine::Ref<engine::GameObject>>;  // the first four objects are used
 
-  static engine::Ref<LevelManager> instance;
+  static constexpr engine::Ref<LevelManager>& instance = shared.LevelManager.instance;
   static engine::Ref<LevelManager> Instance() { return instance; }
 
   // Layouts: mission m, level l (M3Level3 is declared for the designer and never used).

@@ -1,7 +1,70 @@
-// The state that crosses component boundaries lives in static and singleton fields of the classes that
-// own it (TrainManager, SplineController, GameOver, GUIManager, ...). It lasts for the whole process, as
-// the game expects; this puts all of it back to its process-start values, so that tests that run one
-// after another in one process do not leak into each other.
+// The state that crosses component boundaries: the static and singleton fields of the game's classes. It
+// lasts for the whole process, as the game expects, and lives here in one holder with one struct per
+// owning class, whose default member values are the process-start values. The classes keep their names
+// for it through static references (`TrainManager::Speed` reads and writes `shared.TrainManager.Speed`),
+// so a static added to a struct here is reset with the rest and cannot be forgotten.
+//
+// A new static of a game class goes into its struct here, never into the class as a plain static.
 #pragma once
 
-void ResetSharedState();
+#include <array>
+#include <cstdint>
+
+#include "platform/engine/Ref.h"
+
+class AutoTrainSttings;
+class GameManager;
+class GameOverTrigger;
+class GUIManager;
+class LevelManager;
+class SoundManager;
+class levelCompleteTrigger;
+class passengers;
+
+struct SharedState {
+  struct TrainManagerState {
+    float Speed = 0.0f;
+    bool Brake = false;
+    bool spdZero = false;
+    bool forSpeed0 = false, forSpeed1 = false, forSpeed2 = false, forSpeed3 = false, forSpeed4 = false;
+    float t = 0.0f;
+  } TrainManager;
+  struct SplineControllerState {
+    float staticspeed = 0.0f;
+  } SplineController;
+  struct SplineController1State {
+    float staticspeed1 = 0.0f;
+  } SplineController1;
+  struct GameOverState {
+    bool brake = false;
+  } GameOver;
+  struct passengersState {
+    engine::Ref<::passengers> instance;
+    std::int32_t levelscore = 0;
+    std::int32_t LevelGems = 0;
+  } passengers;
+  struct levelCompleteTriggerState {
+    engine::Ref<::levelCompleteTrigger> instance;
+    // The station state, put back on each load of the gameplay scene.
+    struct Station {
+      bool stopTrain = false;
+      bool walkBool = false;
+      std::array<bool, 9> camLerpP{};
+      std::array<bool, 6> pass{};
+      std::int32_t counter = 0;
+    } station;
+  } levelCompleteTrigger;
+  // Singletons only (types qualified: the members take the classes' names).
+  struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
+  struct { engine::Ref<::GameManager> instance; } GameManager;
+  struct { engine::Ref<::GameOverTrigger> instance; } GameOverTrigger;
+  struct { engine::Ref<::GUIManager> instance; } GUIManager;
+  struct { engine::Ref<::LevelManager> instance; } LevelManager;
+  struct { engine::Ref<::SoundManager> instance; } SoundManager;
+};
+
+// The process's one holder.
+inline SharedState shared;
+
+// Everything back to its process-start values, for tests that run one after another in one process.
+inline void ResetSharedState() { shared = SharedState{}; }

@@ -1,6 +1,5 @@
 #include "screens/GUIManager.h"
 
-engine::Ref<GUIManager> GUIManager::instance;
 
 void GUIManager::Awake() { instance = this; }
 

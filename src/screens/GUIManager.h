@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 
 class GUIManager : public engine::Component {
  public:
-  static engine::Ref<GUIManager> instance;
+  static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
   static engine::Ref<GUIManager> Instance() { return instance; }
 
   bool pause = false;              // a pause, game-over, level-complete or loading panel covers the level

@@ -5,18 +5,19 @@
 #include <array>
 #include <cstdint>
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 
 class levelCompleteTrigger : public engine::Component {
  public:
-  static engine::Ref<levelCompleteTrigger> instance;
+  static constexpr engine::Ref<levelCompleteTrigger>& instance = shared.levelCompleteTrigger.instance;
   static engine::Ref<levelCompleteTrigger> Instance() { return instance; }
 
-  static bool stopTrain;
-  static bool walkBool;
-  static std::array<bool, 9> camLerpP;  // camLerpP1 ... camLerpP9 at indexes 0 ... 8
-  static std::array<bool, 6> pass;      // pass1 ... pass6 at indexes 0 ... 5
-  static std::int32_t counter;
+  static constexpr bool& stopTrain = shared.levelCompleteTrigger.station.stopTrain;
+  static constexpr bool& walkBool = shared.levelCompleteTrigger.station.walkBool;
+  static constexpr std::array<bool, 9>& camLerpP = shared.levelCompleteTrigger.station.camLerpP;  // camLerpP1 ... camLerpP9 at indexes 0 ... 8
+  static constexpr std::array<bool, 6>& pass = shared.levelCompleteTrigger.station.pass;      // pass1 ... pass6 at indexes 0 ... 5
+  static constexpr std::int32_t& counter = shared.levelCompleteTrigger.station.counter;
 
   // Every flag false and the counter 0, as on each load of the gameplay scene.
   static void ResetStationState();

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 
 class passengers : public engine::Component {
  public:
-  static engine::Ref<passengers> instance;
+  static constexpr engine::Ref<passengers>& instance = shared.passengers.instance;
   static engine::Ref<passengers> Instance() { return instance; }
 
-  static std::int32_t levelscore;  // coins of the completed level; 0 whenever a passengers component starts
-  static std::int32_t LevelGems;   // gems of the last completed level; never reset
+  static constexpr std::int32_t& levelscore = shared.passengers.levelscore;  // coins of the completed level; 0 whenever a passengers component starts
+  static constexpr std::int32_t& LevelGems = shared.passengers.LevelGems;   // gems of the last completed level; never reset
 
   void Awake() override;
   void Start() override;

@@ -1,5 +1,4 @@
 #include "trackside/GameOverTrigger.h"
 
-engine::Ref<GameOverTrigger> GameOverTrigger::instance;
 
 void GameOverTrigger::Awake() { instance = this; }

@@ -2,11 +2,12 @@
 // player's train then destroys itself. The crash behaviour comes with the obstacles.
 #pragma once
 
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 
 class GameOverTrigger : public engine::Component {
  public:
-  static engine::Ref<GameOverTrigger> instance;
+  static constexpr engine::Ref<GameOverTrigger>& instance = shared.GameOverTrigger.instance;
   static engine::Ref<GameOverTrigger> Instance() { return instance; }
 
   bool traindestroy = false;
