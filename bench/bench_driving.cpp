@@ -19,6 +19,7 @@
 #include "platform/splines/Spline.h"
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
+#include "platform/engine/World.h"
 
 namespace {
 

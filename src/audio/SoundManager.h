@@ -9,7 +9,7 @@
 
 #include "progress/SharedState.h"
 #include "platform/engine/Audio.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class SoundManager : public engine::Component {
  public:

@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class AutoTrainMove : public engine::Component {
  public:

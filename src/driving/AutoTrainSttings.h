@@ -4,7 +4,7 @@
 
 #include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class AutoTrainSttings : public engine::Component {
  public:

@@ -2,14 +2,14 @@
 
 #include "driving/SplineController.h"
 #include "driving/TrainManager.h"
+#include "platform/engine/Audio.h"
 #include "platform/prefs/PrefsStore.h"
-
 
 namespace {
 constexpr int kMenuScene = 1;
 
 void EnableFollowers(bool enabled) {
-  for (SplineController* f : engine::World::Current().FindObjectsOfType<SplineController>()) f->SetEnabled(enabled);
+  for (SplineController* f : engine::Active<SplineController>()) f->SetEnabled(enabled);
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class GameOver : public engine::Component {
  public:

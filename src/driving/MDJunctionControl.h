@@ -5,7 +5,7 @@
 
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class MDJunctionControl : public engine::Component {
  public:

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class StartTrainMovement : public engine::Component {
  public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driving/MDJunctionControl.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "platform/splines/SplineFollower.h"
 
 template <class Train, class Follower>

@@ -20,7 +20,7 @@
 
 #include "progress/SharedState.h"
 #include "platform/engine/UI.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "platform/splines/Spline.h"
 
 class TrainCarManager;

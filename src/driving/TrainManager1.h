@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "platform/splines/Spline.h"
 
 class TrainCarManager1;

@@ -7,7 +7,7 @@ void GameManager::Awake() {
     return;
   }
   instance = this;
-  world().DontDestroyOnLoad(gameObject());
+  engine::DontDestroyOnLoad(gameObject());
 }
 
 void GameManager::Start() { mainstate = MainStates::MENU; }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "progress/SharedState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "progress/MainStates.h"
 
 class GameManager : public engine::Component {

@@ -29,7 +29,7 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }
 
 void EnableCamera(const char* tag, bool enabled) {
-  if (auto* object = engine::World::Current().FindWithTag(tag))
+  if (auto* object = engine::FindWithTag(tag))
     if (auto* camera = object->GetComponent<engine::Camera>()) camera->SetEnabled(enabled);
 }
 }  // namespace

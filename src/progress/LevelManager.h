@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "progress/SharedState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class LevelManager : public engine::Component {
  public:

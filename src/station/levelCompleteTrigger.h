@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "progress/SharedState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class levelCompleteTrigger : public engine::Component {
  public:

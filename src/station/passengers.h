@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "progress/SharedState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class passengers : public engine::Component {
  public:

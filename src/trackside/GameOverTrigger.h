@@ -3,7 +3,7 @@
 #pragma once
 
 #include "progress/SharedState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 
 class GameOverTrigger : public engine::Component {
  public:

@@ -345,11 +345,11 @@ TEST_F(Ui, BindingsResolveOnceAndUnknownNamesStayInert) {
 TEST_F(Ui, KeyDownLastsOneFrameAndHeldUntilReleased) {
   std::vector<std::pair<bool, bool>> seen;  // (down, held) in each Update
   target->On("Update", [&] {
-    seen.emplace_back(engine::Input::GetKeyDown(engine::Key::Back), engine::Input::GetKey(engine::Key::Back));
+    seen.emplace_back(engine::Input::GetKeyDown(engine::Key::Escape), engine::Input::GetKey(engine::Key::Escape));
   });
-  world.input().PressKey(engine::Key::Back);
+  world.input().PressKey(engine::Key::Escape);
   Step(2);
-  world.input().ReleaseKey(engine::Key::Back);
+  world.input().ReleaseKey(engine::Key::Escape);
   Step();
   EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}, {false, false}}));
 }

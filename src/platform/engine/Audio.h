@@ -50,6 +50,14 @@ struct AudioState {
   std::vector<OneShot> oneShots;
 };
 
+// The current world's listener.
+struct AudioListener {
+  static float volume();
+  static void SetVolume(float v);
+  static bool pause();
+  static void SetPause(bool p);
+};
+
 // Plays a clip once at a point in the world.
 void PlayClipAtPoint(std::string clip, glm::vec3 position, float volume = 1.0f);
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -9,13 +10,6 @@
 #include "platform/engine/World.h"
 
 namespace engine {
-
-namespace detail {
-void AssertFailed(const char* expr, const char* message, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, message, expr);
-  std::abort();
-}
-}  // namespace detail
 
 Component::~Component() = default;
 
@@ -28,7 +22,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   RefreshLive();
-  object_->world().OnSetEnabled(*this, enabled);
+  object_->world().objects_.OnSetEnabled(*this, enabled);
 }
 
 void Component::RefreshLive() {
@@ -63,17 +57,17 @@ void Component::InvokeRepeating(std::string_view name, float firstSeconds, float
     return;
   }
   SA_ASSERT(everySeconds >= 0, "InvokeRepeating: the interval must not be negative");
-  world().Schedule(*this, *op, firstSeconds, everySeconds);
+  world().scheduler_.Schedule(*this, *op, Time::time() + std::max(0.0f, firstSeconds), everySeconds);
 }
 
-void Component::CancelInvoke() { world().CancelScheduled(*this, {}); }
+void Component::CancelInvoke() { world().scheduler_.Cancel(*this, {}); }
 void Component::CancelInvoke(std::string_view name) {
-  if (!name.empty()) world().CancelScheduled(*this, name);
+  if (!name.empty()) world().scheduler_.Cancel(*this, name);
 }
-bool Component::IsInvoking(std::string_view name) const { return world().IsScheduled(*this, name); }
+bool Component::IsInvoking(std::string_view name) const { return world().scheduler_.IsScheduled(*this, name); }
 
-void Component::StartCoroutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
-void Component::StopAllCoroutines() { world().StopRoutines(*this); }
+void Component::StartCoroutine(Routine routine) { world().scheduler_.StartRoutine(*this, std::move(routine)); }
+void Component::StopAllCoroutines() { world().scheduler_.StopRoutines(*this); }
 
 std::string Component::TypeName() const {
   const char* mangled = typeid(*this).name();

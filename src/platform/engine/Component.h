@@ -20,6 +20,7 @@
 namespace engine {
 
 class Collider;
+class Component;
 class GameObject;
 class Routine;
 class Transform;
@@ -29,8 +30,8 @@ struct PointerEvent;
 // One row of a class's operation table. Exactly one of call / callInt is set.
 struct Operation {
   std::string_view name;
-  void (*call)(class Component&) = nullptr;
-  void (*callInt)(class Component&, int) = nullptr;
+  void (*call)(Component&) = nullptr;
+  void (*callInt)(Component&, int) = nullptr;
 };
 
 namespace detail {
@@ -59,6 +60,21 @@ constexpr Operation Op(std::string_view name) {
     return Operation{name, [](Component& c) { (static_cast<C&>(c).*Member)(); }, nullptr};
   }
 }
+
+namespace detail {
+// Per-type lists of active components are keyed by the address of IsA<T>.
+using TypeMatch = bool (*)(const Component&);
+template <class T>
+bool IsA(const Component& c) {
+  return dynamic_cast<const T*>(&c) != nullptr;
+}
+// One component in a list of active ones; stale once the component is deactivated or destroyed.
+struct ActiveEntry {
+  Component* component;
+  std::uint32_t stamp;
+  bool valid() const;  // in GameObject.h
+};
+}  // namespace detail
 
 // Bits of the callbacks a component class overrides; the world keeps one list per listed phase.
 enum CallbackBits : std::uint32_t {
@@ -145,6 +161,10 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class ObjectStore;
+  friend class Scheduler;
+  friend class PhysicsScene;
+  friend struct detail::ActiveEntry;
 
   void RefreshLive();
 
@@ -160,6 +180,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  std::uint32_t activeStamp_ = 0;  // listed as active since this stamp; 0 = not listed
 };
 
 namespace detail {

@@ -72,7 +72,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(worldRot);
   }
   GameObject& self = gameObject();
-  self.world().OnReparented(self);
+  self.world().objects_.OnReparented(self);
 }
 
 Transform& Transform::GetChild(int index) const {
@@ -96,7 +96,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  world_->OnSetActive(*this, active);
+  world_->objects_.OnSetActive(*this, active);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t callbacks) {
@@ -106,7 +106,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t callbacks) {
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (callbacks & kCbTrigger) triggerReceivers_.push_back(&ref);
-  world_->OnComponentAttached(ref);
+  world_->objects_.OnComponentAttached(ref);
 }
 
 }  // namespace engine

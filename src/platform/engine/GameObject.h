@@ -62,6 +62,8 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  friend class ObjectStore;
+  friend class PhysicsScene;
   void MarkDirty();
 
   GameObject* owner_;
@@ -113,6 +115,9 @@ class GameObject : public Object {
  private:
   friend class World;
   friend class Transform;
+  friend class ObjectStore;
+  friend class PhysicsScene;
+  friend struct detail::ActiveEntry;
   void Attach(std::unique_ptr<Component> c, std::uint32_t callbacks);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -168,6 +173,10 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   std::vector<T*> out;
   CollectInChildren(out, includeInactive);
   return out;
+}
+
+inline bool detail::ActiveEntry::valid() const {
+  return component->activeStamp_ == stamp && component->object_->activeInHierarchy_ && !component->object_->destroying_;
 }
 
 template <class T>

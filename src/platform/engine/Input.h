@@ -1,9 +1,11 @@
-// Input as the frontend or a script feeds it: keys, named axes and pointer events in canvas space.
+// Input as the frontend or a script feeds it: physical keys and gamepad buttons, named axes, and pointer
+// events in canvas space. The engine knows no game actions: the game and the frontends map keys to them.
 //
 // Events queued before a frame are handled in that frame's input phase. GetKeyDown is true during the
 // frame whose input phase saw the press.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
 #include <set>
@@ -15,16 +17,31 @@ namespace engine {
 class GameObject;
 class Slider;
 
-enum class Key { Back, Up, Down, Brake, Junction, Horn, Pause, Camera1, Camera2, Camera3 };
+enum class Key : std::uint8_t {
+  // Keyboard. Escape is also the phone's back key.
+  Escape, Enter, Space, Tab, Backspace, Up, Down, Left, Right,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  // Gamepad buttons, by position.
+  PadSouth, PadEast, PadWest, PadNorth, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
+  PadUp, PadDown, PadLeft, PadRight,
+};
+
+struct InputEvent {
+  enum Type : std::uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp } type;
+  glm::vec2 pos{0.0f};
+  Key key = Key::Escape;
+};
 
 class InputState {
  public:
   // ---- fed by the frontend or a script ----
-  void PressKey(Key k) { queued_.push_back({Event::KeyDown, {}, k}); }
-  void ReleaseKey(Key k) { queued_.push_back({Event::KeyUp, {}, k}); }
-  void PointerDown(glm::vec2 canvasPos) { queued_.push_back({Event::PointerDown, canvasPos, {}}); }
-  void PointerMove(glm::vec2 canvasPos) { queued_.push_back({Event::PointerMove, canvasPos, {}}); }
-  void PointerUp(glm::vec2 canvasPos) { queued_.push_back({Event::PointerUp, canvasPos, {}}); }
+  void PressKey(Key k) { queued_.push_back({InputEvent::KeyDown, {}, k}); }
+  void ReleaseKey(Key k) { queued_.push_back({InputEvent::KeyUp, {}, k}); }
+  void PointerDown(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerDown, canvasPos}); }
+  void PointerMove(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerMove, canvasPos}); }
+  void PointerUp(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerUp, canvasPos}); }
+  // Gamepad triggers and sticks by name ("TriggerLeft", "TriggerRight", ...), -1 .. 1.
   void SetAxis(const std::string& name, float value) { axes_[name] = value; }
 
   // Conveniences that go through the same hit-testing: press and release at a widget's centre.
@@ -39,18 +56,19 @@ class InputState {
   bool GetKey(Key k) const { return held_.count(k) != 0; }
   float GetAxis(const std::string& name) const;
 
+  // ---- the world's input phase ----
+  // Applies the queued key events and hands over the pointer events, in order.
+  std::vector<InputEvent> TakeEvents();
+  // Presses last one frame.
+  void EndFrame() { down_.clear(); }
+
  private:
-  friend class World;
-  struct Event {
-    enum Type { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp } type;
-    glm::vec2 pos;
-    Key key;
-  };
-  std::vector<Event> queued_;
+  std::vector<InputEvent> queued_;
   std::set<Key> down_, held_;
   std::map<std::string, float> axes_;
 };
 
+// The current world's input.
 struct Input {
   static bool GetKeyDown(Key k);
   static bool GetKey(Key k);

@@ -6,6 +6,7 @@
 // never report. Colliders of the same rigid body never report against each other.
 #pragma once
 
+#include <cstring>
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -43,8 +44,14 @@ class Collider : public Component {
   void Awake() override;
 
  private:
-  friend class World;
-  bool BoundsCached() const;  // the shape is what the cached bounds were made from
+  friend class PhysicsScene;
+  // The shape is what the cached bounds were made from. Same bits: cheaper than float compares, and never
+  // wrong for a cache (a -0 for a 0 merely recomputes).
+  bool BoundsCached() const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    return same(center, boundsCenter_) && same(size, boundsSize_) && same(radius, boundsRadius_) &&
+           shape == boundsShape_;
+  }
   Rigidbody* body_ = nullptr;
   mutable Aabb bounds_;
   mutable std::uint64_t boundsVersion_ = ~0ull;

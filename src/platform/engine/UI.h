@@ -9,11 +9,13 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
 
 namespace engine {
 
@@ -107,6 +109,18 @@ struct PointerEvent {
   glm::vec2 position{0.0f};
   glm::vec2 delta{0.0f};
   GameObject* hit = nullptr;  // the object under the pointer at the press
+};
+
+// The pointer's side of the input phase: hit-tests presses against the canvases of `objects` and drives
+// buttons, sliders and drag handlers through press, drag and release.
+class WidgetInput {
+ public:
+  void Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects);
+
+ private:
+  Ref<Component> pressedWidget_;
+  Ref<Component> dragHandler_;
+  PointerEvent pointer_;
 };
 
 }  // namespace engine

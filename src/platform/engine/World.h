@@ -1,5 +1,6 @@
-// World: the running game. Owns every object, runs the frame loop, and serves time, scenes, scheduling,
-// input, the log, random numbers, the clock and the saved-progress store.
+// World: the running game. It owns its members (objects, scheduler, physics and triggers, scenes) and the
+// services (time, input, audio and render state, the log, random numbers, the clock, the store), and runs
+// the frame loop. Components never include this header: they use Services.h.
 //
 // One frame (World::Frame), in order:
 //   1. pending Start calls, in activation order;
@@ -13,9 +14,10 @@
 //   7. the frontend draws (the `draw` callback);
 //   8. end of frame: destroyed objects are removed, a requested scene load happens, the store may flush.
 // Callbacks run in activation order. An object activated during a frame gets its first Update next frame.
+// The world records the phase it is in and refuses re-entry and immediate loads or builds inside a frame.
 //
-// The static facades below (Time, Debug, SceneManager, ...) act on the current world: the one most
-// recently constructed and still alive. Tests construct one World per test.
+// The facades (Time, Debug, SceneManager, ...) act on the current world: the one most recently
+// constructed and still alive. Tests construct one World per test.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,13 @@
 #include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ObjectStore.h"
+#include "platform/engine/PhysicsScene.h"
 #include "platform/engine/Render.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Services.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 
 namespace prefs {
@@ -38,25 +45,6 @@ class PrefsStore;
 }
 
 namespace engine {
-
-class Collider;
-class Rigidbody;
-
-// Local calendar time, as the device shows it.
-struct DateTime {
-  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  friend auto operator<=>(const DateTime&, const DateTime&) = default;
-};
-
-struct TimeState {
-  static constexpr float kFixedDelta = 0.02f;
-  float deltaTime = 0;          // scaled frame time (the fixed step inside physics steps)
-  float unscaledDeltaTime = 0;  // real frame time
-  float timeScale = 1;
-  double time = 0;              // game time since start (fixed-step time inside physics steps)
-  double realtimeSinceStartup = 0;
-  std::uint64_t frameCount = 0;
-};
 
 struct WorldSettings {
   std::uint32_t seed = 1;
@@ -67,19 +55,8 @@ struct WorldSettings {
   std::function<DateTime()> clock;                  // local time; the system clock when empty
 };
 
-struct SceneEntry {
-  std::string name;
-  std::function<void(World&)> build;
-};
-
 // Where the world is in its frame; Idle between frames.
 enum class FramePhase : std::uint8_t { Idle, Starts, Physics, Input, Update, Scheduled, LateUpdate, Draw, EndOfFrame };
-
-// Progress of a background scene load.
-struct AsyncLoad {
-  bool isDone = false;
-  int sceneIndex = -1;
-};
 
 class World {
  public:
@@ -93,39 +70,53 @@ class World {
 
   // ---- objects ----
   // Active at once (unless inside a scene build or instantiation); a null parent makes a root object.
-  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr) { return objects_.Create(std::move(name), parent); }
   // Removed at the end of the frame (or of the frame in which `delaySeconds` of game time have passed).
-  void Destroy(GameObject& object, float delaySeconds = 0);
+  void Destroy(GameObject& object, float delaySeconds = 0) { objects_.Destroy(object, delaySeconds); }
   // The root of `object` survives scene loads, with everything below it.
-  void DontDestroyOnLoad(GameObject& object);
-  GameObject* FindWithTag(std::string_view tag) const;  // first active object, in creation order
-  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  GameObject* Find(std::string_view name) const;  // first active object with that name
+  void DontDestroyOnLoad(GameObject& object) { objects_.DontDestroyOnLoad(object); }
+  GameObject* FindWithTag(std::string_view tag) const { return objects_.FindWithTag(tag); }
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const { return objects_.FindGameObjectsWithTag(tag); }
+  GameObject* Find(std::string_view name) const { return objects_.Find(name); }
   template <class T>
-  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false);
   template <class T>
-  T* FindObjectOfType(bool includeInactive = false) const;
-  std::size_t objectCount() const { return objects_.size(); }
+  T* FindObjectOfType(bool includeInactive = false) {
+    const auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  // The per-type list of components on active objects (see ActiveRange): what a frontend draws from.
+  template <class T>
+  ActiveRange<T> Active() {
+    return ActiveRange<T>(objects_.Active(&detail::IsA<T>));
+  }
+  std::size_t objectCount() const { return objects_.count(); }
+  // Every object in creation order, inactive ones included.
+  const std::vector<std::unique_ptr<GameObject>>& allObjects() const { return objects_.all(); }
 
   // ---- templates ----
-  void RegisterTemplate(std::string name, std::function<GameObject&(World&)> build);
-  bool HasTemplate(std::string_view name) const;
+  void RegisterTemplate(std::string name, std::function<GameObject&(World&)> build) {
+    objects_.RegisterTemplate(std::move(name), std::move(build));
+  }
+  bool HasTemplate(std::string_view name) const { return objects_.HasTemplate(name); }
   // Builds a fresh copy named "<name>(Clone)"; an unknown name is logged and returns nullptr.
   GameObject* Instantiate(std::string_view templateName, glm::vec3 position = glm::vec3(0.0f),
-                          glm::quat rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
+                          glm::quat rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr) {
+    return objects_.Instantiate(templateName, position, rotation, parent);
+  }
 
   // ---- scenes ----
-  void SetBuildList(std::vector<SceneEntry> scenes);
-  int sceneCount() const { return static_cast<int>(buildList_.size()); }
+  void SetBuildList(std::vector<SceneEntry> scenes) { scenes_.SetBuildList(std::move(scenes)); }
+  int sceneCount() const { return scenes_.sceneCount(); }
   // Replace the loaded scene at the end of this frame. An unknown index or name is logged and ignored.
-  void LoadScene(int buildIndex);
-  void LoadScene(std::string_view name);
-  std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
-  std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
+  void LoadScene(int buildIndex) { scenes_.Request(buildIndex); }
+  void LoadScene(std::string_view name) { scenes_.Request(name); }
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) { return scenes_.RequestAsync(buildIndex); }
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name) { return scenes_.RequestAsync(name); }
   // Loads at once; for start-up and tests. Refused (assertion) inside a frame: use LoadScene there.
   void LoadSceneNow(int buildIndex);
-  int sceneIndex() const { return sceneIndex_; }
-  const std::string& sceneName() const { return sceneName_; }
+  int sceneIndex() const { return scenes_.sceneIndex(); }
+  const std::string& sceneName() const { return scenes_.sceneName(); }
   // Runs `build` as a scene would (activation after the whole tree exists), without unloading anything.
   // Refused inside a frame, like LoadSceneNow.
   void BuildNow(const std::function<void(World&)>& build);
@@ -135,7 +126,9 @@ class World {
   void Frame(float realDeltaSeconds, const std::function<void()>& draw = {});
   FramePhase phase() const { return phase_; }
   // Runs `hook(fixedDelta)` in every physics step after the followers, for as long as `owner` exists.
-  void AddFixedStepHook(const Object& owner, std::function<void(float)> hook);
+  void AddFixedStepHook(const Object& owner, std::function<void(float)> hook) {
+    scheduler_.AddFixedStepHook(owner, std::move(hook));
+  }
   // Flushes the store; the runner calls it on quit and focus loss (between frames).
   void Shutdown();
 
@@ -162,54 +155,25 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
   int sleepTimeout = -1;  // seconds; -1 = never sleep
 
-  // ---- used by Component and GameObject ----
-  void OnComponentAttached(Component& c);
-  void OnSetActive(GameObject& object, bool active);
-  void OnReparented(GameObject& object);
-  void OnSetEnabled(Component& c, bool enabled);
-  void Schedule(Component& c, const Operation& op, float delay, float every);
-  void CancelScheduled(const Component& c, std::string_view name);
-  bool IsScheduled(const Component& c, std::string_view name) const;
-  void StartRoutine(Component& owner, Routine routine);
-  void StopRoutines(const Component& owner);
-  void SuspendRoutine(Routine::Handle h, double resumeAtGameTime);
-  void SuspendRoutineOneFrame(Routine::Handle h);
-
  private:
-  struct ScheduledCall;
-  struct RoutineSlot;
-  struct TriggerPair;
-  struct TriggerEvent;
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+  friend class ObjectStore;
+  friend class SceneLoader;
 
-  void RunStarts();
-  void RunPhysicsStep();
-  void DetectTriggers();
-  void ProcessInput();
-  void RunDueCalls();
-  void RunRoutines();
-  void EndFrame();
-  void IntegrateBodies();
-  void ReapRoutines();
+  friend const std::vector<detail::ActiveEntry>& detail::ActiveEntries(detail::TypeMatch);
+  friend std::vector<Component*> detail::FindComponents(detail::TypeMatch, bool);
+
   template <class F>
-  void ForEachLive(std::vector<Component*>& list, F&& call);
-  void Activate(GameObject& object);
-  void ActivateComponent(Component& c);
-  void Deactivate(GameObject& object);
-  void RefreshLive(GameObject& object);
-  void DestroyNow(std::vector<GameObject*> doomed);
-  void UnloadScene();
-  void LoadNow(int buildIndex);
-  void RequestLoad(int buildIndex, std::shared_ptr<AsyncLoad> progress);
-  int IndexOfScene(std::string_view name) const;
-  void BeginBatch();
-  void EndBatch();
-  void ReportExit(Collider& a, Collider& b);
-  void RefreshBodies(GameObject& root);
-  void SortSweep();
-  void Deliver(const TriggerEvent& e);
+  static void ForEachLive(std::vector<Component*>& list, F&& call);
+  void RunPhysicsStep();
+  void ProcessInput();
+  void EndFrame();
 
   WorldSettings settings_;
   World* previous_ = nullptr;
+  TimeState* previousTime_ = nullptr;
   std::unique_ptr<prefs::PrefsStore> ownedPrefs_;
   prefs::PrefsStore* prefs_ = nullptr;
 
@@ -218,141 +182,26 @@ class World {
   double fixedTime_ = 0;
   FramePhase phase_ = FramePhase::Idle;
   InputState input_;
+  WidgetInput widgets_;
   AudioState audio_;
   RenderSettings renderSettings_;
   std::mt19937 random_;
   std::vector<std::string> log_;
   bool quitRequested_ = false;
 
-  std::uint64_t nextId_ = 1;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  std::vector<GameObject*> pendingDestroy_;
-  struct DelayedDestroy {
-    Ref<GameObject> object;
-    double due;
-  };
-  std::vector<DelayedDestroy> delayedDestroy_;
-
-  int batchDepth_ = 0;
-  std::vector<GameObject*> batchObjects_;
-
-  // Per-phase lists in activation order; destroyed entries are nulled and compacted at the end of frame.
-  std::vector<Component*> starts_, fixedUpdates_, updates_, lateUpdates_;
-  std::vector<Component*> afterFixed_, afterUpdates_, afterLate_;
-  std::vector<Collider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
-  std::vector<TriggerPair> pairs_;      // overlapping pairs of the last step, sorted by collider ids
-  std::vector<TriggerPair> newPairs_;   // scratch
-  std::vector<TriggerPair> foundPairs_; // the last step's pairs in the order the sweep found them
-  struct SweepEntry;
-  std::vector<SweepEntry> sweep_;       // live colliders in last step's order along x
-  std::vector<TriggerEvent> triggerEvents_, triggerExits_;  // scratch
-
-  std::vector<ScheduledCall> scheduled_;
-  std::uint64_t nextSeq_ = 0;
-  std::vector<RoutineSlot> routines_;
-  bool routinesEnded_ = false;  // some routine has stopped and waits to be freed
-
-  struct FixedStepHook {
-    std::weak_ptr<const bool> owner;
-    std::function<void(float)> call;
-  };
-  std::vector<FixedStepHook> fixedStepHooks_;
-
-  std::vector<SceneEntry> buildList_;
-  int sceneIndex_ = -1;
-  std::string sceneName_;
-  int pendingLoad_ = -1;
-  std::vector<std::shared_ptr<AsyncLoad>> pendingLoadProgress_;
-  struct Template {
-    std::string name;
-    std::function<GameObject&(World&)> build;
-  };
-  std::vector<Template> templates_;
-
-  // UI drag state
-  Ref<Component> pressedWidget_;
-  Ref<Component> dragHandler_;
-  PointerEvent pointer_;
+  // Destroyed in reverse: scenes, then routine frames (their locals may refer to their owners), then the
+  // objects themselves.
+  ObjectStore objects_{*this};
+  PhysicsScene physics_;
+  Scheduler scheduler_{*this};
+  SceneLoader scenes_{*this};
 };
 
 template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (const auto& o : objects_) {
-    if (o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-    for (const auto& c : o->components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  for (Component* c : objects_.FindComponents(&detail::IsA<T>, includeInactive)) out.push_back(static_cast<T*>(c));
   return out;
 }
-
-template <class T>
-T* World::FindObjectOfType(bool includeInactive) const {
-  for (const auto& o : objects_) {
-    if (o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
-    if (T* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
-}
-
-// ---- facades on the current world ----
-
-struct Time {
-  static float deltaTime() { return World::Current().time().deltaTime; }
-  static float unscaledDeltaTime() { return World::Current().time().unscaledDeltaTime; }
-  static float fixedDeltaTime() { return TimeState::kFixedDelta; }
-  static float timeScale() { return World::Current().time().timeScale; }
-  // Negative or NaN scales are a caller's mistake and are clamped to 0.
-  static void SetTimeScale(float scale);
-  static double time() { return World::Current().time().time; }
-  static double realtimeSinceStartup() { return World::Current().time().realtimeSinceStartup; }
-  static std::uint64_t frameCount() { return World::Current().time().frameCount; }
-};
-
-struct Debug {
-  static void Log(std::string_view line) { World::Current().Log(line); }
-};
-
-struct SceneManager {
-  static void LoadScene(int buildIndex) { World::Current().LoadScene(buildIndex); }
-  static void LoadScene(std::string_view name) { World::Current().LoadScene(name); }
-  static std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) {
-    return World::Current().LoadSceneAsync(buildIndex);
-  }
-  static int GetActiveSceneIndex() { return World::Current().sceneIndex(); }
-  static const std::string& GetActiveSceneName() { return World::Current().sceneName(); }
-  static int sceneCountInBuildSettings() { return World::Current().sceneCount(); }
-};
-
-struct Random {
-  // [minInclusive, maxExclusive); min when the range is empty.
-  static int Range(int minInclusive, int maxExclusive);
-  // [minInclusive, maxInclusive].
-  static float Range(float minInclusive, float maxInclusive);
-  static float value() { return Range(0.0f, 1.0f); }
-};
-
-struct Clock {
-  static DateTime Now() { return World::Current().Now(); }
-};
-
-struct Application {
-  static void Quit() { World::Current().RequestQuit(); }
-  static const std::string& identifier() { return World::Current().settings().applicationId; }
-  static const std::string& productName() { return World::Current().settings().productName; }
-};
-
-struct AudioListener {
-  static float volume() { return World::Current().audio().listenerVolume; }
-  static void SetVolume(float v) { World::Current().audio().listenerVolume = v; }
-  static bool pause() { return World::Current().audio().paused; }
-  static void SetPause(bool p) { World::Current().audio().paused = p; }
-};
-
-GameObject* Instantiate(std::string_view templateName, glm::vec3 position = glm::vec3(0.0f),
-                        glm::quat rotation = glm::quat(1, 0, 0, 0));
-void Destroy(GameObject& object, float delaySeconds = 0);
-prefs::PrefsStore& Prefs();
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Assert.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "platform/splines/ControlPoint.h"
 
 namespace splines {
@@ -37,7 +37,7 @@ void Spline::Initialize() {
   if (positions.size() < 2) {
     initialized_ = false;
     curve_ = Curve();
-    world().Log("Spline '" + gameObject().name() + "': needs at least 2 control points, has " +
+    engine::Debug::Log("Spline '" + gameObject().name() + "': needs at least 2 control points, has " +
                 std::to_string(positions.size()) + "; it stays uninitialised");
     return;
   }

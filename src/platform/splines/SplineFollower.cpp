@@ -9,7 +9,7 @@
 
 #include "platform/engine/Assert.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
+#include "platform/engine/Services.h"
 #include "platform/splines/Spline.h"
 
 namespace splines {
@@ -64,7 +64,7 @@ void SplineFollower::Tick(UpdateIn phase) {
   if (!playing_ || paused || !Ready()) return;
   forced_ = false;
   if (speed_ != 0.0f) {
-    const float frameDelta = world().time().deltaTime;
+    const float frameDelta = engine::Time::deltaTime();
     const float step = StepDistance(frameDelta);
     SA_ASSERT(std::isfinite(step), "SplineFollower::StepDistance returned NaN or infinity");
     if (step != 0.0f) Move(std::abs(step), step < 0.0f ? -1 : 1);
@@ -100,7 +100,7 @@ void SplineFollower::SetSpline(Spline* spline) {
 bool SplineFollower::Follow(ControlPoint& target, Heading heading) {
   Spline* s = target.spline();
   if (!s || !s->EnsureInitialized() || target.index() < 0) {
-    world().Log("SplineFollower '" + gameObject().name() + "': cannot follow control point '" +
+    engine::Debug::Log("SplineFollower '" + gameObject().name() + "': cannot follow control point '" +
                 target.gameObject().name() + "', it is not on an initialised spline");
     return false;
   }
@@ -200,7 +200,7 @@ void SplineFollower::SetCoord(const Spline& s, float x) {
 void SplineFollower::Warp(float distance) {
   SA_ASSERT(!std::isnan(distance), "SplineFollower::Warp got NaN");
   if (!Ready()) {
-    world().Log("SplineFollower '" + gameObject().name() + "': Warp ignored, no initialised spline");
+    engine::Debug::Log("SplineFollower '" + gameObject().name() + "': Warp ignored, no initialised spline");
     return;
   }
   const float length = spline_->Length();
@@ -268,7 +268,7 @@ bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
 void SplineFollower::Move(float amount, int stepSign) {
   for (int leg = 0; amount > 0.0f; ++leg) {
     if (leg == kMaxLegs) {
-      world().Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +
+      engine::Debug::Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +
                   " passes over spline ends or follows");
       return;
     }

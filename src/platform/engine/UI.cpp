@@ -1,9 +1,10 @@
-// The input phase: keys, and pointer events hit-tested against the UI.
+#include "platform/engine/UI.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/UI.h"
-#include "platform/engine/WorldInternals.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 
@@ -69,47 +70,6 @@ Rect RectTransform::rect() const {
   return {lo, lo + size};
 }
 
-// ---------------------------------------------------------------- input state
-
-float InputState::GetAxis(const std::string& name) const {
-  auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
-}
-
-namespace {
-glm::vec2 CenterOf(const GameObject& widget) {
-  auto* rt = widget.GetComponent<RectTransform>();
-  SA_ASSERT(rt != nullptr, "the widget has no RectTransform");
-  return rt->rect().center();
-}
-}  // namespace
-
-void InputState::Click(const GameObject& widget) {
-  Press(widget);
-  Release(widget);
-}
-void InputState::Press(const GameObject& widget) { PointerDown(CenterOf(widget)); }
-void InputState::Release(const GameObject& widget) { PointerUp(CenterOf(widget)); }
-
-void InputState::DragSlider(const Slider& slider, float value) {
-  auto* rt = slider.GetComponent<RectTransform>();
-  SA_ASSERT(rt != nullptr, "the slider has no RectTransform");
-  const Rect r = rt->rect();
-  const float t = slider.maxValue > slider.minValue ? (value - slider.minValue) / (slider.maxValue - slider.minValue) : 0;
-  glm::vec2 p = r.center();
-  if (slider.direction == Slider::Direction::LeftToRight)
-    p.x = r.min.x + std::clamp(t, 0.0f, 1.0f) * r.size().x;
-  else
-    p.y = r.min.y + std::clamp(t, 0.0f, 1.0f) * r.size().y;
-  PointerDown(r.center());
-  PointerMove(p);
-  PointerUp(p);
-}
-
-bool Input::GetKeyDown(Key k) { return World::Current().input().GetKeyDown(k); }
-bool Input::GetKey(Key k) { return World::Current().input().GetKey(k); }
-float Input::GetAxis(const std::string& name) { return World::Current().input().GetAxis(name); }
-
 // ---------------------------------------------------------------- hit-testing
 
 namespace {
@@ -153,22 +113,11 @@ void SetSliderFrom(Slider& s, glm::vec2 p) {
 
 }  // namespace
 
-void World::ProcessInput() {
-  if (input_.queued_.empty()) return;
-  std::vector<InputState::Event> events;
-  events.swap(input_.queued_);
-  for (const auto& e : events) {
+void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects) {
     switch (e.type) {
-      case InputState::Event::KeyDown:
-        input_.down_.insert(e.key);
-        input_.held_.insert(e.key);
-        break;
-      case InputState::Event::KeyUp:
-        input_.held_.erase(e.key);
-        break;
-      case InputState::Event::PointerDown: {
+      case InputEvent::PointerDown: {
         Hit best;
-        for (const auto& o : objects_)
+        for (const auto& o : objects)
           if (!o->parent()) HitTest(*o, e.pos, nullptr, best);
         pointer_ = PointerEvent{e.pos, {0, 0}, best.object};
         pressedWidget_ = nullptr;
@@ -199,14 +148,14 @@ void World::ProcessInput() {
             }
         break;
       }
-      case InputState::Event::PointerMove: {
+      case InputEvent::PointerMove: {
         pointer_.delta = e.pos - pointer_.position;
         pointer_.position = e.pos;
         if (auto* s = dynamic_cast<Slider*>(pressedWidget_.get()); s && s->isActiveAndEnabled()) SetSliderFrom(*s, e.pos);
         if (Component* h = dragHandler_.get(); h && h->isActiveAndEnabled()) h->OnDrag(pointer_);
         break;
       }
-      case InputState::Event::PointerUp: {
+      case InputEvent::PointerUp: {
         pointer_.delta = e.pos - pointer_.position;
         pointer_.position = e.pos;
         Component* pressed = pressedWidget_.get();
@@ -221,8 +170,9 @@ void World::ProcessInput() {
         }
         break;
       }
+      default:
+        break;
     }
-  }
 }
 
 }  // namespace engine

@@ -1,71 +1,12 @@
-// Audio, render and animation state components.
+#include "platform/engine/Animation.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Animation.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/Render.h"
-#include "platform/engine/World.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Services.h"
 
 namespace engine {
-
-// ---------------------------------------------------------------- audio
-
-void AudioSource::Awake() {
-  if (playOnAwake) Play();
-}
-
-void AudioSource::Play() {
-  playing_ = true;
-  time_ = 0;
-  ++playCount_;
-}
-
-void AudioSource::Stop() {
-  playing_ = false;
-  time_ = 0;
-}
-
-void AudioSource::AfterUpdate() {
-  if (!playing_ || world().audio().paused) return;
-  time_ += Time::deltaTime() * pitch;
-  if (clipLength > 0 && time_ >= clipLength) {
-    if (loop)
-      time_ = std::fmod(time_, clipLength);
-    else
-      Stop();
-  }
-}
-
-void PlayClipAtPoint(std::string clip, glm::vec3 position, float volume) {
-  World::Current().audio().oneShots.push_back({std::move(clip), position, volume});
-}
-
-// ---------------------------------------------------------------- render
-
-glm::vec4 Material::GetColor(const std::string& property) const {
-  auto it = colors_.find(property);
-  return it == colors_.end() ? glm::vec4(1.0f) : it->second;
-}
-
-void ParticleSystem::Awake() {
-  if (playOnAwake) Play();
-}
-
-void ParticleSystem::Play() {
-  playing_ = true;
-  time_ = 0;
-}
-
-void ParticleSystem::Stop() { playing_ = false; }
-
-void ParticleSystem::AfterUpdate() {
-  if (!playing_ || loop) return;
-  time_ += Time::deltaTime();
-  if (time_ >= duration) playing_ = false;
-}
-
-// ---------------------------------------------------------------- animation
 
 int Animator::GetInteger(const std::string& name) const {
   auto it = ints_.find(name);
@@ -97,7 +38,7 @@ auto Sample(const std::vector<Key>& keys, float t, Lerp lerp) {
 bool Animation::Play(const std::string& clip) {
   auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == clip; });
   if (it == clips.end()) {
-    world().Log("Animation: no clip \"" + clip + "\" on \"" + gameObject().name() + "\"");
+    Debug::Log("Animation: no clip \"" + clip + "\" on \"" + gameObject().name() + "\"");
     return false;
   }
   playing_ = clip;

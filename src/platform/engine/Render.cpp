@@ -1,0 +1,29 @@
+#include "platform/engine/Render.h"
+
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+glm::vec4 Material::GetColor(const std::string& property) const {
+  auto it = colors_.find(property);
+  return it == colors_.end() ? glm::vec4(1.0f) : it->second;
+}
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  time_ = 0;
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::AfterUpdate() {
+  if (!playing_ || loop) return;
+  time_ += Time::deltaTime();
+  if (time_ >= duration) playing_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// Per-type lists of components on active objects: what lookups and the frontend read instead of scanning.
+#include <gtest/gtest.h>
+
+#include "engine/EngineTestSupport.h"
+
+namespace engine_test {
+namespace {
+
+using engine::GameObject;
+using engine::World;
+
+class ActiveList : public EngineTest {
+ protected:
+  template <class T>
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (T* p : world.Active<T>()) out.push_back(p->name);
+    return out;
+  }
+};
+
+TEST_F(ActiveList, FollowsActivationDeactivationAndDestructionInActivationOrder) {
+  Probe *a = nullptr, *b = nullptr, *c = nullptr;
+  Build([&](World& w) {
+    a = &Spawn(w, "A");
+    b = &Spawn<FollowerProbe>(w, "B");
+    c = &Spawn(w, "C");
+  });
+  EXPECT_EQ(Names<Probe>(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Names<FollowerProbe>(), (std::vector<std::string>{"B"})) << "a derived type has its own list";
+
+  b->gameObject().SetActive(false);
+  c->SetEnabled(false);
+  EXPECT_EQ(Names<Probe>(), (std::vector<std::string>{"A", "C"})) << "a disabled component on an active object stays";
+  EXPECT_EQ(Names<FollowerProbe>(), std::vector<std::string>{});
+  b->gameObject().SetActive(true);
+  EXPECT_EQ(Names<Probe>(), (std::vector<std::string>{"A", "C", "B"})) << "reactivated goes last";
+
+  world.Destroy(a->gameObject());
+  EXPECT_EQ(Names<Probe>(), (std::vector<std::string>{"C", "B"})) << "an object being destroyed is not found";
+  Step();
+  EXPECT_EQ(Names<Probe>(), (std::vector<std::string>{"C", "B"}));
+  EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), 2u);
+  EXPECT_EQ(world.FindObjectsOfType<Probe>(true).size(), 2u);
+}
+
+TEST_F(ActiveList, ARangeSkipsWhatGoesAndLeavesOutWhatComesWhileItIsWalked) {
+  Probe *a = nullptr, *b = nullptr;
+  Build([&](World& w) {
+    a = &Spawn(w, "A");
+    b = &Spawn(w, "B");
+  });
+  std::vector<std::string> seen;
+  for (Probe* p : world.Active<Probe>()) {
+    seen.push_back(p->name);
+    if (p == a) {
+      b->gameObject().SetActive(false);
+      for (int i = 0; i < 20; ++i) Spawn(world, "new" + std::to_string(i));  // grows the list past capacity
+    }
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{"A"});
+  EXPECT_EQ(Names<Probe>().size(), 21u);
+}
+
+TEST_F(ActiveList, LookupsInsideABuildSeeObjectsNotYetActivated) {
+  size_t seenInAwake = 0;
+  Build([&](World& w) {
+    Spawn(w, "A").On("Awake", [&] { seenInAwake = engine::FindObjectsOfType<Probe>().size(); });
+    Spawn(w, "B");
+    GameObject& off = w.CreateObject("off");
+    off.SetActive(false);
+    Spawn(w, "C", &off);
+  });
+  EXPECT_EQ(seenInAwake, 2u) << "A and B, not C under an inactive parent";
+  EXPECT_EQ(engine::FindObjectOfType<Probe>()->name, "A");
+}
+
+}  // namespace
+}  // namespace engine_test
