@@ -27,6 +27,7 @@ const Aabb& Collider::worldBounds() const {
   }
   bounds_ = {c - half, c + half};
   boundsVersion_ = version;
+  ++boundsComputed_;
   boundsCenter_ = center;
   boundsSize_ = size;
   boundsRadius_ = radius;

@@ -55,6 +55,7 @@ class Collider : public Component {
   Rigidbody* body_ = nullptr;
   mutable Aabb bounds_;
   mutable std::uint64_t boundsVersion_ = ~0ull;
+  mutable std::uint64_t boundsComputed_ = 0;  // recomputations so far: tells the sweep its box is stale
   mutable glm::vec3 boundsCenter_{0.0f}, boundsSize_{0.0f};
   mutable float boundsRadius_ = -1.0f;
   mutable Shape boundsShape_ = Shape::Box;

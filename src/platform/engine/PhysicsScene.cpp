@@ -83,28 +83,44 @@ void PhysicsScene::SortSweep() {
 void PhysicsScene::DetectTriggers() {
   // An object waiting for the end of the frame to be removed still counts; its pairs end when it goes.
   auto live = [](const Collider& c) { return c.activeAndEnabled_; };
-  // World bounds, without leaving this loop when the cached ones still hold.
-  auto bounds = [](const Collider& c) -> const Aabb& {
-    const Transform& t = c.object_->transform_;
-    if (!t.dirty_ && t.worldVersion_ == c.boundsVersion_ && c.BoundsCached()) return c.bounds_;
-    return c.worldBounds();
-  };
-  // Refresh the sweep list in place: drop colliders switched off, add new ones, take fresh bounds.
+  // Refresh the sweep list in place: drop colliders switched off, add new ones, take fresh bounds; note
+  // whether anything that decides the pairs changed since the last step.
+  bool changed = false;
   std::size_t kept = 0;
-  for (const SweepEntry& e : sweep_) {
+  for (std::size_t i = 0, n = sweep_.size(); i < n; ++i) {
+    SweepEntry& e = sweep_[i];
     Collider* c = e.collider;
     if (!live(*c)) {
       c->inSweep_ = false;
+      changed = true;
       continue;
     }
-    sweep_[kept++] = {bounds(*c), c};
+    const Transform& t = c->object_->transform_;
+    // Still the box this entry took (game code may have refreshed the cached bounds since: hence the
+    // version), and the same kind of collider on the same body.
+    const bool same = !t.dirty_ && t.worldVersion_ == c->boundsVersion_ && c->boundsComputed_ == e.version &&
+                      c->BoundsCached() && c->isTrigger == e.trigger && c->body_ == e.body;
+    if (!same) {
+      changed = true;
+      const Aabb box = c->worldBounds();
+      e = {box, c, c->boundsComputed_, c->body_, c->isTrigger};
+    }
+    if (kept != i) sweep_[kept] = e;
+    ++kept;
   }
   sweep_.resize(kept);
   for (Collider* c : colliders_)
     if (!c->inSweep_ && live(*c)) {
       c->inSweep_ = true;
-      sweep_.push_back({bounds(*c), c});
+      changed = true;
+      const Aabb box = c->worldBounds();
+      sweep_.push_back({box, c, c->boundsComputed_, c->body_, c->isTrigger});
     }
+  // Nothing moved, came, went or changed kind: the pairs are the last step's.
+  if (!changed) {
+    for (const Pair& p : pairs_) Deliver({p.a, p.b, Event::Stay});
+    return;
+  }
   SortSweep();
 
   newPairs_.clear();

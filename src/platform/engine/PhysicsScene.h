@@ -43,6 +43,9 @@ class PhysicsScene {
   struct SweepEntry {
     Aabb box;
     Collider* collider;
+    std::uint64_t version;  // the collider's bounds computations, its body and kind when the box was taken
+    Rigidbody* body;
+    bool trigger;
   };
   struct Event {
     enum Kind : std::uint8_t { Enter, Stay, Exit };
