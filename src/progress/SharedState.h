@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/engine/Ref.h"
+#include "progress/Controls.h"
 
 class AutoTrainSttings;
 class GameManager;
@@ -54,6 +55,9 @@ struct SharedState {
       std::int32_t counter = 0;
     } station;
   } levelCompleteTrigger;
+  struct ControlsState {
+    ::Controls current;  // the key bindings in force
+  } Controls;
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;
