@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/engine/Ref.h"
 #include "progress/Controls.h"
 
+class AdvertCalls;
 class AutoTrainSttings;
 class GameManager;
 class GameOverTrigger;
@@ -58,6 +60,10 @@ struct SharedState {
   struct ControlsState {
     ::Controls current;  // the key bindings in force
   } Controls;
+  struct AdvertCallsState {
+    std::weak_ptr<const bool> owner;  // the registered advert controller's lifetime
+    ::AdvertCalls* calls = nullptr;
+  } AdvertCalls;
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;

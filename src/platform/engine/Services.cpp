@@ -33,6 +33,10 @@ const std::string& Application::productName() { return World::Current().settings
 
 prefs::PrefsStore& Prefs() { return World::Current().prefs(); }
 
+void AddFixedStepHook(const Object& owner, std::function<void(float)> hook) {
+  World::Current().AddFixedStepHook(owner, std::move(hook));
+}
+
 GameObject* Instantiate(std::string_view templateName, glm::vec3 position, glm::quat rotation) {
   return World::Current().Instantiate(templateName, position, rotation);
 }

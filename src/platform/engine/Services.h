@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ struct Application {
 
 // The saved-progress store.
 prefs::PrefsStore& Prefs();
+
+// Runs `hook(fixedDelta)` in every physics step after the followers (a 2D physics world steps here), for as
+// long as `owner` exists.
+void AddFixedStepHook(const Object& owner, std::function<void(float)> hook);
 
 // A fresh copy of a registered template, named "<name>(Clone)"; an unknown name is logged, nullptr.
 GameObject* Instantiate(std::string_view templateName, glm::vec3 position = glm::vec3(0.0f),
