@@ -80,8 +80,11 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (!rest.empty() && rest[0].empty()) return Usage(err, command + ": KEY must not be empty");
 
-  prefs::PrefsStore store(dataDir ? *dataDir : prefs::DefaultDataDir(),
-                          [&err](std::string_view line) { err << "prefs: " << line << '\n'; });
+  prefs::PrefsOptions options;
+  options.log = [&err](std::string_view line) { err << "prefs: " << line << '\n'; };
+  options.lockWaitSeconds = kPrefsLockWaitSeconds;
+  auto store = prefs::PrefsStore::Open(dataDir ? *dataDir : prefs::DefaultDataDir(), std::move(options));
+  if (!store.usable()) return StoreExitStatus(store);  // the store has said what and where
 
   if (command == "list") {
     for (const prefs::Entry& e : store.Entries()) {
@@ -114,9 +117,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   } else {
     store.SetString(rest[0], rest[1]);
   }
-  if (!store.Flush()) {
-    err << "prefs: could not save " << store.file().string() << '\n';
+  // One attempt that decides both the status and the message: nothing retries after it.
+  if (!store.Close()) {
+    err << "prefs: could not save " << store.file().string() << "; '" << prefs::file::Escape(rest[0])
+        << "' is unchanged on disk\n";
     return 1;
   }
   return 0;
+}
+
+int StoreExitStatus(const prefs::PrefsStore& store) {
+  return store.openStatus() == prefs::PrefsStore::OpenStatus::Busy ? 4 : 3;
 }
