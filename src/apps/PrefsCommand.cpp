@@ -29,7 +29,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, prefs::PrefsIo* io) {
   std::optional<std::filesystem::path> dataDir;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
@@ -83,6 +83,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   prefs::PrefsOptions options;
   options.log = [&err](std::string_view line) { err << "prefs: " << line << '\n'; };
   options.lockWaitSeconds = kPrefsLockWaitSeconds;
+  options.io = io;
   auto store = prefs::PrefsStore::Open(dataDir ? *dataDir : prefs::DefaultDataDir(), std::move(options));
   if (!store.usable()) return StoreExitStatus(store);  // the store has said what and where
 

@@ -18,8 +18,9 @@ inline constexpr double kPrefsLockWaitSeconds = 2.0;
 // holds what it held before); 2 bad usage; 3 the store cannot be read or was written by a newer
 // build (left untouched); 4 another process has the store open (after kPrefsLockWaitSeconds).
 // The store's messages (damaged files, write failures) go to `err`; after a failed save the last
-// line there says what is on disk.
-int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// line there says what is on disk. `io`: the store's file-system calls (tests); the system's when null.
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    prefs::PrefsIo* io = nullptr);
 
 // The exit status for a store that is not usable: 4 when another process has it open, else 3.
 int StoreExitStatus(const prefs::PrefsStore& store);
