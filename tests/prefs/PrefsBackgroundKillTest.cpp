@@ -22,17 +22,23 @@ std::string FrameValue(int frame) {
   return v;
 }
 
-// The child: a game loop in which every frame changes two keys and every frame end is due.
-[[noreturn]] void RunFrames(const fs::path& dir) {
+// The child: a game loop in which every frame changes two keys and every frame end is due. It
+// writes one byte to `landed` when its first write is on disk.
+[[noreturn]] void RunFrames(const fs::path& dir, int landed) {
   double now = 0;
   prefs::PrefsOptions options;
   options.clock = [&now] { return now += 2.0; };
   auto store = prefs::PrefsStore::Open(dir, std::move(options));
   if (!store.usable()) ::_exit(3);
+  const std::uint64_t loaded = store.generation();
+  bool told = false;
   for (int frame = store.GetInt("frame") + 1;; ++frame) {
     store.SetInt("frame", frame);
     store.SetString("value", FrameValue(frame));
     store.OnFrameEnd(0);
+    if (!told && store.generation() != loaded) {
+      told = ::write(landed, "w", 1) == 1;
+    }
   }
 }
 
@@ -47,12 +53,21 @@ TEST(PrefsBackgroundKill, StoreReadsBackWholeWhenKilledDuringABackgroundWrite) {
   prefs_test::TempDir dir;
   std::mt19937 random(12345);
   int last = 0;
-  int advanced = 0;
   for (int round = 0; round < 30; ++round) {
+    int landed[2];
+    ASSERT_EQ(::pipe(landed), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) RunFrames(dir.path());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
+    if (pid == 0) {
+      ::close(landed[0]);
+      RunFrames(dir.path(), landed[1]);
+    }
+    ::close(landed[1]);
+    // Once one write has landed the child is writing back to back: kill it somewhere in the next ones.
+    char byte = 0;
+    ASSERT_EQ(::read(landed[0], &byte, 1), 1) << "round " << round << ": the child ended before its first write";
+    ::close(landed[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     ::kill(pid, SIGKILL);
     const int status = Wait(pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": status " << status;
@@ -61,14 +76,12 @@ TEST(PrefsBackgroundKill, StoreReadsBackWholeWhenKilledDuringABackgroundWrite) {
     auto back = prefs_test::ReadBack(dir.path(), log.fn());
     ASSERT_TRUE(log.lines.empty()) << "round " << round << ":\n" << log.All();
     const int frame = back.GetInt("frame");
-    ASSERT_GE(frame, last) << "round " << round << ": went back";
-    if (frame > 0) ASSERT_EQ(back.GetString("value"), FrameValue(frame)) << "round " << round;
-    advanced += frame > last;
+    ASSERT_GT(frame, last) << "round " << round << ": a write that landed is gone";
+    ASSERT_EQ(back.GetString("value"), FrameValue(frame)) << "round " << round << ": keys of different frames";
     last = frame;
   }
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
-  EXPECT_GE(advanced, 3) << "too few rounds got a write done before the kill";
 }
 
 }  // namespace

@@ -131,6 +131,30 @@ TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {
   }
 }
 
+// A folder where no lock file can be made (read-only, say) hides no progress: it loads, and every
+// write fails naming the lock file, leaving the files as they are.
+TEST(PrefsFault, StoreThatCannotBeLockedLoadsButNeverWrites) {
+  TempDir dir;
+  MakeTwoGenerations(dir);
+  const auto before = Listing(dir);
+  FaultyIo io;
+  io.Fail(Call::Open, "prefs.txt.lock", EROFS);
+  LogCapture log;
+  prefs::PrefsOptions options;
+  options.log = log.fn();
+  options.io = &io;
+  auto store = PrefsStore::Open(dir.path(), std::move(options));
+  EXPECT_TRUE(store.usable()) << store.openProblem();
+  EXPECT_EQ(store.GetInt("totalscore"), 200);
+  store.SetInt("totalscore", 300);
+  EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(log.Contains("could not save " + (dir / "prefs.txt").string() + ": cannot open the lock file " +
+                           (dir / "prefs.txt.lock").string() + ": Read-only file system"))
+      << log.All();
+  EXPECT_FALSE(store.Close());
+  EXPECT_EQ(Listing(dir), before);
+}
+
 struct WriteFault {
   const char* name;
   Call call;

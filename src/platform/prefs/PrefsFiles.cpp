@@ -135,13 +135,16 @@ PrefsFiles::Opened PrefsFiles::Open(double lockWaitSeconds) {
         out.problem = lock_.problem();
         return out;
       case PrefsLock::Outcome::Failed:
-        out.status = Status::Unreadable;
-        out.problem = lock_.problem();
-        return out;
+        // Nothing here is hidden from us, we just cannot write safely (a read-only folder, say):
+        // load like a reader and let every write fail with this reason.
+        writer_ = false;
+        unlocked_ = lock_.problem();
+        break;
     }
-    RemoveStaleTemporaries();
+    if (writer_) RemoveStaleTemporaries();
   }
   out = Load();
+  if (!unlocked_.empty()) out.notes.push_back(unlocked_ + "; progress is loaded but cannot be saved");
   if (out.status == Status::Ok) {
     opened_ = true;
   } else {
@@ -264,7 +267,7 @@ bool PrefsFiles::OpenLate(std::string& error) {
 PrefsFiles::Written PrefsFiles::Write(const std::vector<Entry>& entries) {
   Written w;
   if (!writer_) {
-    w.error = "the store was opened for reading only";
+    w.error = unlocked_.empty() ? "the store was opened for reading only" : unlocked_;
     return w;
   }
   if (!opened_ && !OpenLate(w.error)) return w;

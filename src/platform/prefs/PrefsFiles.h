@@ -33,7 +33,7 @@ class PrefsFiles {
     Ok,           // loaded, or no store there yet
     NoFolder,     // the folder could not be created; Write tries the open again
     Busy,         // another process holds the lock
-    Unreadable,   // a store file could not be opened or read, is not a regular file, or no lock
+    Unreadable,   // a store file could not be opened or read, or is not a regular file
     NewerFormat,  // a store file was written by a newer build
   };
   struct Opened {
@@ -75,6 +75,7 @@ class PrefsFiles {
   bool writer_;
   bool opened_ = false;   // Open succeeded, or a later Write managed it
   bool refused_ = false;  // a store turned up after a failed open: never write over it
+  std::string unlocked_;  // why a writer could not take the lock (it then acts as a reader)
   PrefsLock lock_;
   Source source_ = Source::None;
   std::uint64_t generation_ = 0;

@@ -100,7 +100,7 @@ void PrefsStore::OpenFolder(fs::path folder, const PrefsOptions& options) {
     }
     generation_ = opened.contents->generation;
   }
-  if (!readOnly_) {
+  if (!readOnly_) {  // a writer that could not lock still gets a writer: each write says why it fails
     PrefsFiles* files = files_.get();
     writer_ = std::make_unique<PrefsWriter>([files](const std::vector<Entry>& entries) { return files->Write(entries); });
   }
