@@ -13,6 +13,11 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT";
 
+constexpr std::string_view kStatuses =
+    "exit status: 0 done; 1 no such key, or not saved (the store is unchanged); 2 bad usage;\n"
+    "  3 the store cannot be read or was written by a newer build (left untouched);\n"
+    "  4 another process has the store open (after waiting 2 s)\n";
+
 int Usage(std::ostream& err, const std::string& problem) {
   err << "prefs: " << problem << '\n' << kUsage << '\n';
   return 2;
@@ -35,7 +40,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      out << kUsage << '\n';
+      out << kUsage << '\n' << kStatuses;
       return 0;
     }
     if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {

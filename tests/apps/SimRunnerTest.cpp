@@ -103,6 +103,18 @@ TEST(SimRunner, StoreThatCannotBeUsedStopsTheRunWithItsOwnStatus) {
   EXPECT_NE(help.out.find("4 another process has the saved progress open"), std::string::npos) << help.out;
 }
 
+TEST(SimRunner, ProgressThatCouldNotBeSavedIsExitOne) {
+  TempDir dir;
+  prefs_test::WriteFile(dir / "file", "x");
+  const auto under = dir / "file" / "data";  // a folder that cannot be made: the menu's switches stay unsaved
+  const SimRun run = RunSim({"--data-dir", under.string(), "--scene", "1", "--frames", "5"}, dir);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("frames 5, scene 1"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("six-aboard-sim: the last progress was not saved; " + (under / "prefs.txt").string()),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(SimRunner, DamagedStoreIsReportedAndSetAsideWithoutACrash) {
   TempDir dir;
   prefs_test::WriteFile(dir / "prefs.txt", std::string(300, '\0'));

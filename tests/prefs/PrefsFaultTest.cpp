@@ -80,32 +80,34 @@ TEST_P(UnreadableStoreFile, IsLeftAloneAndTheStoreRefusesToWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableStoreFile,
-    ::testing::Values(
-        Unreadable{"MainPermissionDenied", [](const TempDir&, FaultyIo& io) { io.Fail(Call::Open, "prefs.txt", EACCES); },
-                   "prefs.txt", "cannot be opened: Permission denied"},
-        Unreadable{"MainReadEio", [](const TempDir&, FaultyIo& io) { io.Fail(Call::Read, "prefs.txt", EIO); },
-                   "prefs.txt", "cannot be read: Input/output error"},
-        Unreadable{"BackupReadEio", [](const TempDir&, FaultyIo& io) { io.Fail(Call::Read, "prefs.txt.bak", EIO); },
-                   "prefs.txt.bak", "cannot be read: Input/output error"},
-        Unreadable{"MainIsAFolder",
-                   [](const TempDir& d, FaultyIo&) {
-                     fs::remove(d / "prefs.txt");
-                     fs::create_directories(d / "prefs.txt" / "inside");
-                   },
-                   "prefs.txt", "is not a regular file (it is a folder)"},
-        // Would block a plain open, or read for ever.
-        Unreadable{"MainIsAFifo",
-                   [](const TempDir& d, FaultyIo&) {
-                     fs::remove(d / "prefs.txt");
-                     ASSERT_EQ(::mkfifo((d / "prefs.txt").c_str(), 0644), 0);
-                   },
-                   "prefs.txt", "is not a regular file (it is a FIFO)"},
-        Unreadable{"BackupIsAnEndlessDevice",
-                   [](const TempDir& d, FaultyIo&) {
-                     fs::remove(d / "prefs.txt.bak");
-                     fs::create_symlink("/dev/zero", d / "prefs.txt.bak");
-                   },
-                   "prefs.txt.bak", "is not a regular file (it is a character device)"}),
+    ::testing::Values(Unreadable{"MainPermissionDenied",
+                                 [](const TempDir&, FaultyIo& io) { io.Fail(Call::Open, "prefs.txt", EACCES); },
+                                 "prefs.txt", "cannot be opened: Permission denied"},
+                      Unreadable{"MainReadEio",
+                                 [](const TempDir&, FaultyIo& io) { io.Fail(Call::Read, "prefs.txt", EIO); },
+                                 "prefs.txt", "cannot be read: Input/output error"},
+                      Unreadable{"BackupReadEio",
+                                 [](const TempDir&, FaultyIo& io) { io.Fail(Call::Read, "prefs.txt.bak", EIO); },
+                                 "prefs.txt.bak", "cannot be read: Input/output error"},
+                      Unreadable{"MainIsAFolder",
+                                 [](const TempDir& d, FaultyIo&) {
+                                   fs::remove(d / "prefs.txt");
+                                   fs::create_directories(d / "prefs.txt" / "inside");
+                                 },
+                                 "prefs.txt", "is not a regular file (it is a folder)"},
+                      // Would block a plain open, or read for ever.
+                      Unreadable{"MainIsAFifo",
+                                 [](const TempDir& d, FaultyIo&) {
+                                   fs::remove(d / "prefs.txt");
+                                   ASSERT_EQ(::mkfifo((d / "prefs.txt").c_str(), 0644), 0);
+                                 },
+                                 "prefs.txt", "is not a regular file (it is a FIFO)"},
+                      Unreadable{"BackupIsAnEndlessDevice",
+                                 [](const TempDir& d, FaultyIo&) {
+                                   fs::remove(d / "prefs.txt.bak");
+                                   fs::create_symlink("/dev/zero", d / "prefs.txt.bak");
+                                 },
+                                 "prefs.txt.bak", "is not a regular file (it is a character device)"}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {

@@ -64,7 +64,8 @@ Candidate ReadCandidate(PrefsIo& io, const fs::path& path) {
   if (!S_ISREG(st.st_mode)) return unreadable(std::string("is not a regular file (it is ") + KindOf(st.st_mode) + ")");
 
   std::string bytes;
-  if (static_cast<std::uint64_t>(st.st_size) <= file::kMaxFileBytes) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (static_cast<std::uint64_t>(st.st_size) <= file::kMaxFileBytes)
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = io.Read(fd, buf, sizeof buf);
@@ -109,7 +110,8 @@ bool WriteAll(PrefsIo& io, int fd, std::string_view bytes) {
 
 }  // namespace
 
-PrefsFiles::PrefsFiles(fs::path folder, PrefsIo& io, bool writer) : folder_(std::move(folder)), io_(&io), writer_(writer) {}
+PrefsFiles::PrefsFiles(fs::path folder, PrefsIo& io, bool writer)
+    : folder_(std::move(folder)), io_(&io), writer_(writer) {}
 
 fs::path PrefsFiles::path() const { return folder_ / kFileName; }
 
@@ -129,7 +131,8 @@ PrefsFiles::Opened PrefsFiles::Open(double lockWaitSeconds) {
       return out;
     }
     switch (lock_.Acquire(WithSuffix(path(), kLockSuffix), *io_, lockWaitSeconds)) {
-      case PrefsLock::Outcome::Held: break;
+      case PrefsLock::Outcome::Held:
+        break;
       case PrefsLock::Outcome::Busy:
         out.status = Status::Busy;
         out.problem = lock_.problem();
@@ -199,8 +202,8 @@ PrefsFiles::Opened PrefsFiles::Load() {
       if (errno == ENOENT && io_->Rename(p.c_str(), target.c_str()) == 0) {
         out.notes.push_back(p.string() + " is damaged (" + problem + "); moved it aside to " + target.string());
       } else {
-        out.notes.push_back(p.string() + " is damaged (" + problem + "); could not move it aside (" +
-                            ErrnoText(errno) + "), ignoring it");
+        out.notes.push_back(p.string() + " is damaged (" + problem + "); could not move it aside (" + ErrnoText(errno) +
+                            "), ignoring it");
       }
       return;
     }

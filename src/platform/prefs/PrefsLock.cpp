@@ -53,8 +53,8 @@ PrefsLock::Outcome PrefsLock::Acquire(const std::filesystem::path& path, PrefsIo
     if (std::chrono::steady_clock::now() >= deadline) {
       const std::string pid = HolderPid(fd);
       problem_ = path.parent_path().string() + " is in use by " +
-                 (pid.empty() ? std::string("another process") : "process " + pid) +
-                 " (lock file " + path.string() + ")";
+                 (pid.empty() ? std::string("another process") : "process " + pid) + " (lock file " + path.string() +
+                 ")";
       io.Close(fd);
       return Outcome::Busy;
     }

@@ -6,12 +6,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <utility>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs/PrefsFiles.h"
@@ -47,12 +47,12 @@ class PrefsWriter {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<std::vector<Entry>> pending_;  // guarded by mutex_
-  std::uint64_t pendingSequence_ = 0;         // guarded by mutex_
-  std::uint64_t submitted_ = 0;               // guarded by mutex_
-  bool busy_ = false;                         // guarded by mutex_: a write is running
-  bool stop_ = false;                         // guarded by mutex_
-  std::vector<Done> done_;                    // guarded by mutex_
-  std::thread thread_;                        // started by the first Submit
+  std::uint64_t pendingSequence_ = 0;          // guarded by mutex_
+  std::uint64_t submitted_ = 0;                // guarded by mutex_
+  bool busy_ = false;                          // guarded by mutex_: a write is running
+  bool stop_ = false;                          // guarded by mutex_
+  std::vector<Done> done_;                     // guarded by mutex_
+  std::thread thread_;                         // started by the first Submit
 };
 
 }  // namespace prefs
