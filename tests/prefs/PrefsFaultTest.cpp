@@ -245,9 +245,9 @@ TEST(PrefsFault, GenerationAtItsMaximumKeepsEveryWrite) {
   EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 3);
 }
 
-// The frame hands over a snapshot and goes on while the write waits in fsync; changes made
-// meanwhile go into the next write, whole.
-TEST(PrefsFault, FrameDoesNotWaitForTheDisk) {
+// The frame hands over a snapshot and goes on while the write waits in fsync, and so does a scene
+// load; changes made meanwhile go into the next write, whole.
+TEST(PrefsFault, NeitherTheFrameNorASceneLoadWaitsForTheDisk) {
   TempDir dir;
   FaultyIo io;
   prefs_test::FakeClock clock;
@@ -263,8 +263,8 @@ TEST(PrefsFault, FrameDoesNotWaitForTheDisk) {
   EXPECT_TRUE(store.dirty());
   store.SetInt("totalscore", 2);
   store.SetInt("totalgems", 2);
-  clock.now = 5;
-  store.OnFrameEnd(0);  // replaces nothing in flight: queued behind the held write
+  store.SaveSoon();  // a scene load, within the throttle's second: queued behind the held write
+  EXPECT_TRUE(io.FsyncWaiting());
   io.Release();
   EXPECT_TRUE(store.WaitForWrite());
   auto back = ReadBack(dir.path());
