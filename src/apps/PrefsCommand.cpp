@@ -13,6 +13,11 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT";
 
+constexpr std::string_view kStatuses =
+    "exit status: 0 done; 1 no such key, or not saved (the store is unchanged); 2 bad usage;\n"
+    "  3 the store cannot be read or was written by a newer build (left untouched);\n"
+    "  4 another process has the store open (after waiting 2 s)\n";
+
 int Usage(std::ostream& err, const std::string& problem) {
   err << "prefs: " << problem << '\n' << kUsage << '\n';
   return 2;
@@ -29,13 +34,13 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, prefs::PrefsIo* io) {
   std::optional<std::filesystem::path> dataDir;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      out << kUsage << '\n';
+      out << kUsage << '\n' << kStatuses;
       return 0;
     }
     if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
@@ -80,8 +85,12 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (!rest.empty() && rest[0].empty()) return Usage(err, command + ": KEY must not be empty");
 
-  prefs::PrefsStore store(dataDir ? *dataDir : prefs::DefaultDataDir(),
-                          [&err](std::string_view line) { err << "prefs: " << line << '\n'; });
+  prefs::PrefsOptions options;
+  options.log = [&err](std::string_view line) { err << "prefs: " << line << '\n'; };
+  options.lockWaitSeconds = kPrefsLockWaitSeconds;
+  options.io = io;
+  auto store = prefs::PrefsStore::Open(dataDir ? *dataDir : prefs::DefaultDataDir(), std::move(options));
+  if (!store.usable()) return StoreExitStatus(store);  // the store has said what and where
 
   if (command == "list") {
     for (const prefs::Entry& e : store.Entries()) {
@@ -114,9 +123,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
   } else {
     store.SetString(rest[0], rest[1]);
   }
-  if (!store.Flush()) {
-    err << "prefs: could not save " << store.file().string() << '\n';
+  // One attempt that decides both the status and the message: nothing retries after it.
+  if (!store.Close()) {
+    err << "prefs: could not save " << store.file().string() << "; '" << prefs::file::Escape(rest[0])
+        << "' is unchanged on disk\n";
     return 1;
   }
   return 0;
+}
+
+int StoreExitStatus(const prefs::PrefsStore& store) {
+  return store.openStatus() == prefs::PrefsStore::OpenStatus::Busy ? 4 : 3;
 }

@@ -16,7 +16,10 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* SimUsage() {
   return "usage: six-aboard-sim [--data-dir DIR] [--seed S] [--frames N] [--dt SECONDS] [--scene INDEX]\n"
          "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
-         "       six-aboard-sim --help | --version\n";
+         "       six-aboard-sim --help | --version\n"
+         "exit status: 0 done; 1 progress could not be saved at the end (the store holds what it held\n"
+         "  before); 2 bad arguments; 3 the saved progress cannot be read or was written by a newer build\n"
+         "  (the files are left untouched); 4 another process has the saved progress open\n";
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args) {
@@ -44,10 +47,11 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(v, o.frames) || o.frames < 0)
         return {std::nullopt, "--frames must be a whole number >= 0, not '" + v + "'"};
     } else if (a == "--dt") {
-      double d = 0;
+      // Checked as the float the frame loop uses: 1e-50 is above 0 as a double but 0 as a float.
+      float d = 0;
       if (!ParseNumber(v, d) || !std::isfinite(d) || d <= 0 || d > 1)
         return {std::nullopt, "--dt must be a number of seconds above 0 and at most 1, not '" + v + "'"};
-      o.dt = static_cast<float>(d);
+      o.dt = d;
     } else if (a == "--scene") {
       if (!ParseNumber(v, o.scene) || o.scene < 0)
         return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};

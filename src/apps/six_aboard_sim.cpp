@@ -36,8 +36,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  prefs::PrefsStore store(o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir,
-                          [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; });
+  prefs::PrefsOptions storeOptions;
+  storeOptions.log = [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; };
+  auto store = prefs::PrefsStore::Open(o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir, std::move(storeOptions));
+  if (!store.usable()) {
+    std::cerr << "six-aboard-sim: not starting: " << store.openProblem() << "\n";
+    return StoreExitStatus(store);
+  }
   engine::WorldSettings settings;
   settings.seed = o.seed;
   settings.prefs = &store;
@@ -49,9 +54,15 @@ int main(int argc, char** argv) {
   std::int64_t frame = 0;
   for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);
   world.Shutdown();
+  const bool saved = store.Close();
 
   const auto state = GameManager::Instance() ? ToString(GameManager::Instance()->mainstate) : "none";
   std::cout << "frames " << frame << ", scene " << world.sceneIndex() << " \"" << world.sceneName() << "\", state "
             << state << ", game time " << world.time().time << " s\n";
+  if (!saved) {
+    std::cerr << "six-aboard-sim: the last progress was not saved; " << store.file().string()
+              << " holds what it held before\n";
+    return 1;
+  }
   return 0;
 }

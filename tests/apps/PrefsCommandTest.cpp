@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -133,6 +136,73 @@ TEST(PrefsCommand, WriteFailureIsExitOneWithAMessage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("could not save " + (under / "prefs.txt").string()), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(under.string()), std::string::npos) << r.err;
+}
+
+std::string LastLine(const std::string& text) {
+  const auto end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const auto start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// One attempt decides the status and the last message; nothing saves behind them afterwards.
+TEST(PrefsCommand, FailedSaveSaysWhatIsOnDisk) {
+  TempDir dir;
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "10"}).status, 0);
+  prefs_test::FaultyIo io;
+  io.Fail(prefs_test::FaultyIo::Call::Write, "prefs.txt.tmp", ENOSPC, 1);  // would succeed on a retry
+  std::ostringstream out, err;
+  const int status = RunPrefsCommand({"--data-dir", dir.path().string(), "set", "totalscore", "20"}, out, err, &io);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(LastLine(err.str()),
+            "prefs: could not save " + (dir / "prefs.txt").string() + "; 'totalscore' is unchanged on disk")
+      << err.str();
+  EXPECT_EQ(prefs_test::ReadBack(dir.path()).GetInt("totalscore"), 10);
+}
+
+struct StoreProblem {
+  const char* name;
+  std::function<void(const TempDir&)> make;
+  int status;
+  const char* mentions;  // after the store's path
+};
+
+// The store is left exactly as it was, and the status says why nothing happened.
+TEST(PrefsCommand, StoreThatCannotBeUsedIsExitThreeOrFour) {
+  const StoreProblem problems[] = {
+      {"folder", [](const TempDir& d) { std::filesystem::create_directories(d / "prefs.txt" / "x"); }, 3,
+       "prefs.txt is not a regular file (it is a folder)"},
+      {"newer", [](const TempDir& d) { prefs_test::WriteFile(d / "prefs.txt", "six-aboard-prefs 9\nwhatever\n"); }, 3,
+       "prefs.txt was written in format version 9 by a newer build"},
+  };
+  for (const StoreProblem& p : problems) {
+    for (const char* command : {"list", "set"}) {
+      TempDir dir;
+      p.make(dir);
+      std::vector<std::string> args = {command};
+      if (std::string_view(command) == "set") args = {"set", "totalscore", "5"};
+      const Result r = RunIn(dir, args);
+      EXPECT_EQ(r.status, p.status) << p.name << " " << command << "\n" << r.err;
+      EXPECT_NE(r.err.find((dir / "").string() + p.mentions), std::string::npos) << p.name << "\n" << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_FALSE(std::filesystem::exists(dir / "prefs.txt.corrupt-1")) << p.name;
+    }
+  }
+}
+
+// A running game holds the store: the command waits a little, then names it and changes nothing.
+TEST(PrefsCommand, StoreInUseIsExitFourNamingTheHolder) {
+  TempDir dir;
+  prefs::PrefsStore game(dir.path(), {});
+  game.SetInt("totalscore", 10);
+  ASSERT_TRUE(game.Flush());
+  const Result r = RunIn(dir, {"set", "totalscore", "20"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.err.find(dir.path().string() + " is in use by process " + std::to_string(::getpid())), std::string::npos)
+      << r.err;
+  EXPECT_EQ(prefs_test::ReadBack(dir.path()).GetInt("totalscore"), 10);
+  game.SetInt("totalscore", 11);
+  EXPECT_TRUE(game.Flush());
 }
 
 TEST(PrefsCommand, DamagedStoreFileIsReportedOnErr) {

@@ -1,6 +1,7 @@
 // The headless runner from outside: its arguments, its output, and a damaged store on start.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +45,7 @@ TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
       {{"--frames", "ten"}, "--frames"}, {{"--frames", "-1"}, "--frames"}, {{"--dt", "0"}, "--dt"},
       {{"--dt", "nan"}, "--dt"},         {{"--seed", "-3"}, "--seed"},     {{"--scene"}, "--scene needs a value"},
       {{"--data-dir", ""}, "--data-dir"}, {{"--bogus"}, "--bogus"},
+      {{"--dt", "1e-50"}, "--dt"},  // above 0 as a double, 0 as the float the frame loop uses
   };
   for (const Case& c : cases) {
     const SimParse parsed = ParseSimOptions(c.args);
@@ -75,6 +77,42 @@ TEST(SimRunner, RunsTheMenuAndSavesItsSwitches) {
   prefs::PrefsStore store(dir.path(), {});
   EXPECT_EQ(store.GetInt("sound"), 1);
   EXPECT_EQ(store.GetInt("music"), 1);
+}
+
+// Not damage: the runner does not start, names the file and what failed, and touches nothing.
+TEST(SimRunner, StoreThatCannotBeUsedStopsTheRunWithItsOwnStatus) {
+  {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "prefs.txt" / "x");
+    const SimRun run = RunSim({"--data-dir", dir.path().string(), "--scene", "1", "--frames", "5"}, dir);
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("six-aboard-sim: not starting: " + (dir / "prefs.txt").string() + " is not a regular file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.txt" / "x"));
+  }
+  {
+    TempDir dir;
+    prefs::PrefsStore game(dir.path(), {});
+    const SimRun run = RunSim({"--data-dir", dir.path().string(), "--scene", "1", "--frames", "5"}, dir);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("is in use by process " + std::to_string(::getpid())), std::string::npos) << run.err;
+  }
+  const SimRun help = RunSim({"--help"}, TempDir());
+  EXPECT_NE(help.out.find("4 another process has the saved progress open"), std::string::npos) << help.out;
+}
+
+TEST(SimRunner, ProgressThatCouldNotBeSavedIsExitOne) {
+  TempDir dir;
+  prefs_test::WriteFile(dir / "file", "x");
+  const auto under = dir / "file" / "data";  // a folder that cannot be made: the menu's switches stay unsaved
+  const SimRun run = RunSim({"--data-dir", under.string(), "--scene", "1", "--frames", "5"}, dir);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("frames 5, scene 1"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("six-aboard-sim: the last progress was not saved; " + (under / "prefs.txt").string()),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(SimRunner, DamagedStoreIsReportedAndSetAsideWithoutACrash) {

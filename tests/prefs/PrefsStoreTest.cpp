@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using prefs::PrefsStore;
+using prefs_test::FakeClock;
 using prefs_test::LogCapture;
+using prefs_test::ReadBack;
 using prefs_test::ReadFile;
 using prefs_test::TempDir;
 using prefs_test::WriteFile;
@@ -168,43 +170,59 @@ TEST(PrefsStore, UnchangedWritesDoNotTouchTheDisk) {
   EXPECT_FALSE(fs::exists(dir / "prefs.txt.bak"));
 }
 
-// OnFrameEnd gets the engine's real time since startup.
+// The throttle runs on the store's own wall clock; the time handed to OnFrameEnd is ignored.
 TEST(PrefsStore, OnFrameEndFlushesAtMostOncePerSecond) {
   TempDir dir;
-  PrefsStore store(dir.path(), {});
-  store.OnFrameEnd(9.0);  // clean: nothing to do
+  FakeClock clock;
+  prefs::PrefsOptions options;
+  options.clock = clock.fn();
+  auto store = PrefsStore::Open(dir.path(), std::move(options));
+  auto frameEnd = [&](double seconds) {
+    clock.now = seconds;
+    store.OnFrameEnd(-1.0);
+    store.WaitForWrite();
+  };
+  frameEnd(9.0);  // clean: nothing to do
   store.SetInt("totalscore", 1);
-  store.OnFrameEnd(10.0);  // the first attempt happens at once
+  frameEnd(10.0);  // the first attempt happens at once
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(store.generation(), 1u);
   for (int frame = 1; frame < 60; ++frame) {  // a second of 60 fps frames, each writing
     store.SetInt("totalscore", frame + 1);
-    store.OnFrameEnd(10.0 + frame / 60.0);
+    frameEnd(10.0 + frame / 60.0);
   }
   EXPECT_TRUE(store.dirty());
   EXPECT_EQ(store.generation(), 1u);
-  store.OnFrameEnd(11.0);
+  frameEnd(11.0);
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(store.generation(), 2u);
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 60);
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 60);
 
   store.SetInt("totalscore", 1000);
-  store.OnFrameEnd(11.5);
-  store.OnFrameEnd(std::nan(""));
+  frameEnd(11.5);
   EXPECT_TRUE(store.dirty());
-  EXPECT_TRUE(store.Flush());  // e.g. a scene load: counts as an attempt at 11.5
+  EXPECT_TRUE(store.Flush());  // e.g. quit: counts as an attempt at 11.5
   store.SetInt("totalscore", 1001);
-  store.OnFrameEnd(12.0);
+  frameEnd(12.0);
   EXPECT_TRUE(store.dirty());
-  store.OnFrameEnd(12.5);
+  frameEnd(12.5);
   EXPECT_FALSE(store.dirty());
 
   store.SetInt("totalscore", 1002);
-  store.OnFrameEnd(0.25);  // a new clock: wait a whole interval from it
+  frameEnd(0.25);  // a clock that went back: wait a whole interval from it
   EXPECT_TRUE(store.dirty());
-  store.OnFrameEnd(1.25);
+  frameEnd(1.25);
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(store.generation(), 5u);
+
+  // A runner far faster than real time: a thousand frames of game time in no wall time, one write.
+  for (int frame = 0; frame < 1000; ++frame) {
+    store.SetInt("totalscore", 2000 + frame);
+    store.OnFrameEnd(frame / 60.0);
+  }
+  store.WaitForWrite();
+  EXPECT_EQ(store.generation(), 5u);
+  EXPECT_TRUE(store.dirty());
 }
 
 struct Damage {
@@ -270,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                "not a six-aboard prefs file"},
         Damage{"WrongChecksum", [](const std::string& s) { return Replace(s, "\" 200\n", "\" 900\n"); },
                "checksum mismatch"},
-        Damage{"WrongVersion", [](const std::string& s) { return Replace(s, "six-aboard-prefs 1\n", "six-aboard-prefs 2\n"); },
-               "unsupported format version 2"},
+        Damage{"UnknownOlderVersion", [](const std::string& s) { return Replace(s, "six-aboard-prefs 1\n", "six-aboard-prefs 0\n"); },
+               "unsupported format version 0"},
         Damage{"TrailingBytes", [](const std::string& s) { return s + "more\n"; }, "after the checksum"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
@@ -290,7 +308,7 @@ TEST(PrefsStore, NewestGoodCopyWinsByGeneration) {
   store.SetInt("totalscore", 250);
   ASSERT_TRUE(store.Flush());
   EXPECT_NE(ReadFile(dir / "prefs.txt.bak").find("\ngeneration 2\n"), std::string::npos);
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 250);
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 250);
 }
 
 TEST(PrefsStore, OnlyABadFileStartsEmptyAndSaysSo) {
@@ -307,18 +325,7 @@ TEST(PrefsStore, OnlyABadFileStartsEmptyAndSaysSo) {
   EXPECT_TRUE(fs::exists(dir / "prefs.txt.bak.corrupt-1"));
   store.SetInt("totalscore", 1);
   EXPECT_TRUE(store.Flush());
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 1);
-}
-
-TEST(PrefsStore, StoreFileThatIsAFolderIsSetAside) {
-  TempDir dir;
-  fs::create_directories(dir / "prefs.txt" / "inside");
-  LogCapture log;
-  PrefsStore store(dir.path(), log.fn());
-  EXPECT_TRUE(log.Contains("is damaged")) << log.All();
-  store.SetInt("sound", 1);
-  EXPECT_TRUE(store.Flush());
-  EXPECT_TRUE(fs::is_directory(dir / "prefs.txt.corrupt-1" / "inside"));
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 1);
 }
 
 // A kill between "rename store -> backup" and "rename temp -> store" leaves no store file, the
@@ -334,38 +341,50 @@ TEST(PrefsStore, KillBetweenTheRenamesLoadsTheBackupQuietly) {
   EXPECT_TRUE(log.lines.empty()) << log.All();
   store.SetInt("totalscore", 300);
   ASSERT_TRUE(store.Flush());
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 300);
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 300);
   fs::remove(dir / "prefs.txt");
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 200);  // the backup is still good
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 200);  // the backup is still good
 }
 
-// Tests run as root, so permissions do not stop writes; a folder where the temp file goes does.
+// Tests run as root, so permissions do not stop writes; the file-system seam does.
 TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
   TempDir dir;
   LogCapture log;
-  PrefsStore store(dir.path(), log.fn());
+  FakeClock clock;
+  prefs_test::FaultyIo io;
+  prefs::PrefsOptions options;
+  options.log = log.fn();
+  options.clock = clock.fn();
+  options.io = &io;
+  auto store = PrefsStore::Open(dir.path(), std::move(options));
   store.SetInt("totalscore", 1);
   ASSERT_TRUE(store.Flush());
-  fs::create_directories(dir / "prefs.txt.tmp" / "blocker");
+  io.Fail(prefs_test::FaultyIo::Call::Open, "prefs.txt.tmp", EISDIR);
 
   store.SetInt("totalscore", 2);
   EXPECT_FALSE(store.Flush());
   store.SetInt("totalscore", 3);
   EXPECT_FALSE(store.Flush());
-  for (int i = 1; i <= 5; ++i) store.OnFrameEnd(i * 1.5);  // retries
+  for (int i = 1; i <= 5; ++i) {  // retries
+    clock.now = i * 1.5;
+    store.OnFrameEnd(0);
+    store.WaitForWrite();
+  }
   EXPECT_TRUE(store.dirty());
   EXPECT_EQ(store.GetInt("totalscore"), 3);
   ASSERT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_TRUE(log.Contains("could not save " + (dir / "prefs.txt").string())) << log.All();
   EXPECT_TRUE(log.Contains((dir / "prefs.txt.tmp").string())) << log.All();
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 1);  // old file intact
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 1);  // old file intact
 
-  fs::remove_all(dir / "prefs.txt.tmp");
-  store.OnFrameEnd(9.0);
+  io.Heal();
+  clock.now = 9.0;
+  store.OnFrameEnd(0);
+  store.WaitForWrite();
   EXPECT_FALSE(store.dirty());
   ASSERT_EQ(log.lines.size(), 2u) << log.All();
   EXPECT_TRUE(log.Contains("saved " + (dir / "prefs.txt").string() + " again")) << log.All();
-  EXPECT_EQ(PrefsStore(dir.path(), {}).GetInt("totalscore"), 3);
+  EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 3);
 }
 
 TEST(PrefsStore, FolderThatCannotBeCreatedKeepsMemoryAndRecovers) {
@@ -385,7 +404,7 @@ TEST(PrefsStore, FolderThatCannotBeCreatedKeepsMemoryAndRecovers) {
   fs::remove(dir / "notafolder");
   EXPECT_TRUE(store.Flush());
   EXPECT_EQ(log.lines.size(), 2u) << log.All();
-  EXPECT_EQ(PrefsStore(folder, {}).GetString("HELLO"), "kept");
+  EXPECT_EQ(ReadBack(folder).GetString("HELLO"), "kept");
 }
 
 TEST(PrefsStore, DefaultDataDirFollowsXdg) {

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/PrefsStore.h"
@@ -67,6 +71,136 @@ struct LogCapture {
     for (const auto& l : lines) out += l + "\n";
     return out;
   }
+};
+
+// The store as it is on disk, read without taking the lock (so a test can look while its own
+// store is open) and without setting anything aside.
+inline prefs::PrefsStore ReadBack(const std::filesystem::path& folder, prefs::LogFn log = {}) {
+  prefs::PrefsOptions options;
+  options.readOnly = true;
+  options.log = std::move(log);
+  return prefs::PrefsStore::Open(folder, std::move(options));
+}
+
+// A clock the test sets by hand.
+struct FakeClock {
+  double now = 0;
+  prefs::ClockFn fn() {
+    return [this] { return now; };
+  }
+};
+
+// File-system calls that fail on request: the next `count` calls of one kind on a file of one
+// name fail with `err`. Fsync can also be held until Release(), to catch a frame waiting on it.
+// Thread-safe: the store's writer calls it from its own thread.
+class FaultyIo : public prefs::PrefsIo {
+ public:
+  enum class Call { Open, Read, Write, Fsync, Rename };
+
+  // `name`: the file's name in its folder; a temporary file matches "prefs.txt.tmp", and a
+  // rename matches on its source. For Fsync, "" is the folder itself.
+  void Fail(Call call, std::string name, int err, int count = 1 << 30) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back(Fault{call, std::move(name), err, count});
+  }
+  void Heal() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+  }
+  void HoldFsync() {
+    std::lock_guard lock(mutex_);
+    hold_ = true;
+  }
+  // True once a held fsync is waiting.
+  bool FsyncWaiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      hold_ = false;
+    }
+    released_.notify_all();
+  }
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (const int err = Take(Call::Open, NameOf(path))) return Failed(err);
+    const int fd = PrefsIo::Open(path, flags, mode);
+    if (fd >= 0) {
+      std::lock_guard lock(mutex_);
+      names_[fd] = (flags & O_DIRECTORY) != 0 ? std::string() : NameOf(path);
+    }
+    return fd;
+  }
+  int Close(int fd) override {
+    {
+      std::lock_guard lock(mutex_);
+      names_.erase(fd);
+    }
+    return PrefsIo::Close(fd);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    if (const int err = Take(Call::Read, NameOf(fd))) return Failed(err);
+    return PrefsIo::Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    if (const int err = Take(Call::Write, NameOf(fd))) return Failed(err);
+    return PrefsIo::Write(fd, buffer, size);
+  }
+  int Fsync(int fd) override {
+    {
+      std::unique_lock lock(mutex_);
+      waiting_ = hold_;
+      released_.wait(lock, [this] { return !hold_; });
+      waiting_ = false;
+    }
+    if (const int err = Take(Call::Fsync, NameOf(fd))) return Failed(err);
+    return PrefsIo::Fsync(fd);
+  }
+  int Rename(const char* from, const char* to) override {
+    if (const int err = Take(Call::Rename, NameOf(from))) return Failed(err);
+    return PrefsIo::Rename(from, to);
+  }
+
+ private:
+  struct Fault {
+    Call call;
+    std::string name;
+    int err;
+    int count;
+  };
+  static std::string NameOf(const char* path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.rfind("prefs.txt.tmp", 0) == 0) name = "prefs.txt.tmp";
+    return name;
+  }
+  std::string NameOf(int fd) {
+    std::lock_guard lock(mutex_);
+    const auto it = names_.find(fd);
+    return it == names_.end() ? std::string("?") : it->second;
+  }
+  int Take(Call call, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    for (Fault& f : faults_) {
+      if (f.call == call && f.name == name && f.count > 0) {
+        --f.count;
+        return f.err;
+      }
+    }
+    return 0;
+  }
+  static int Failed(int err) {
+    errno = err;
+    return -1;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::vector<Fault> faults_;
+  std::map<int, std::string> names_;
+  bool hold_ = false;
+  bool waiting_ = false;
 };
 
 }  // namespace prefs_test

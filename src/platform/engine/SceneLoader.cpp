@@ -52,7 +52,7 @@ std::shared_ptr<AsyncLoad> SceneLoader::RequestAsync(std::string_view name) {
 
 void SceneLoader::LoadNow(int buildIndex) {
   SA_ASSERT(buildIndex >= 0 && buildIndex < sceneCount(), "LoadSceneNow: build index outside the build list");
-  world_.prefs().Flush();
+  world_.prefs().SaveSoon();  // the write runs in the background; quit waits for it
   world_.objects_.UnloadScene();
   sceneIndex_ = buildIndex;
   sceneName_ = buildList_[static_cast<std::size_t>(buildIndex)].name;

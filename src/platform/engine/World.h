@@ -129,7 +129,8 @@ class World {
   void AddFixedStepHook(const Object& owner, std::function<void(float)> hook) {
     scheduler_.AddFixedStepHook(owner, std::move(hook));
   }
-  // Flushes the store; the runner calls it on quit and focus loss (between frames).
+  // Saves the store and waits for the write; the runner calls it on quit (between frames). On focus loss
+  // a frontend calls Prefs().SaveSoon() instead, which does not wait.
   void Shutdown();
 
   // ---- services ----

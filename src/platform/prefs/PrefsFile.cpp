@@ -200,6 +200,11 @@ ParseResult Parse(std::string_view bytes) {
   int version = 0;
   if (!ParseNumber(line.substr(magicSpace.size()), version))
     return fail("not a six-aboard prefs file (unreadable format version)");
+  if (version > kFormatVersion) {
+    result.newerFormat = true;
+    return fail("written in format version " + std::to_string(version) + " by a newer build (this build reads version " +
+                std::to_string(kFormatVersion) + ")");
+  }
   if (version != kFormatVersion)
     return fail("unsupported format version " + std::to_string(version) + " (this build reads version " +
                 std::to_string(kFormatVersion) + ")");

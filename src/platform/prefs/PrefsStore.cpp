@@ -1,16 +1,14 @@
 #include "platform/prefs/PrefsStore.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <system_error>
+
+#include "platform/prefs/PrefsFiles.h"
+#include "platform/prefs/PrefsWriter.h"
 
 namespace prefs {
 namespace fs = std::filesystem;
@@ -18,76 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kInitialSlots = 64;
-constexpr std::string_view kBackupSuffix = ".bak";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::string_view kCorruptSuffix = ".corrupt-";
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
-  fs::path out = p;
-  out += std::string(suffix);
-  return out;
-}
-
-// What was found at one of the two store paths.
-struct Candidate {
-  bool exists = false;
-  std::optional<file::Contents> contents;  // when it exists and is a whole, valid store
-  std::string problem;                     // when it exists and is not
-};
-
-Candidate ReadCandidate(const fs::path& path) {
-  Candidate c;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return c;
-    c.exists = true;
-    c.problem = "cannot be opened: " + ErrnoText(errno);
-    return c;
-  }
-  c.exists = true;
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= file::kMaxFileBytes)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      c.problem = "cannot be read: " + ErrnoText(errno);
-      ::close(fd);
-      return c;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > file::kMaxFileBytes) {
-      c.problem = "the file is too large to be a prefs store";
-      ::close(fd);
-      return c;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  file::ParseResult parsed = file::Parse(bytes);
-  if (parsed.contents) {
-    c.contents = std::move(parsed.contents);
-  } else {
-    c.problem = std::move(parsed.problem);
-  }
-  return c;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+PrefsOptions WithLog(LogFn log) {
+  PrefsOptions options;
+  options.log = std::move(log);
+  return options;
 }
 
 }  // namespace
@@ -111,25 +44,12 @@ PrefsStore PrefsStore::InMemory(LogFn log) { return PrefsStore(InMemoryTag{}, st
 
 PrefsStore::PrefsStore(InMemoryTag, LogFn log) : slots_(kInitialSlots), mask_(kInitialSlots - 1), log_(std::move(log)) {}
 
-PrefsStore::PrefsStore(fs::path folder, LogFn log) : PrefsStore(InMemoryTag{}, std::move(log)) {
+PrefsStore::PrefsStore(fs::path folder, LogFn log) : PrefsStore(OptionsTag{}, std::move(folder), WithLog(std::move(log))) {}
+
+PrefsStore::PrefsStore(OptionsTag, fs::path folder, PrefsOptions options) : PrefsStore(InMemoryTag{}, std::move(options.log)) {
+  clock_ = std::move(options.clock);
   try {
-    if (folder.empty()) {
-      Log("no data folder given; progress is kept in memory only");
-      return;
-    }
-    std::error_code ec;
-    fs::path absolute = fs::absolute(folder, ec);
-    folder_ = ec ? std::move(folder) : std::move(absolute);
-    persistent_ = true;
-    ec.clear();
-    fs::create_directories(folder_, ec);
-    if (ec) {
-      Log("cannot create the data folder " + folder_.string() + ": " + ec.message() +
-          "; progress is kept in memory and saving will be retried");
-      failing_ = true;  // the flush failures that follow are the same problem: do not log them again
-      return;
-    }
-    Load();
+    OpenFolder(std::move(folder), options);
   } catch (const std::exception& e) {
     Log(std::string("error while opening the store: ") + e.what());
   } catch (...) {
@@ -137,11 +57,60 @@ PrefsStore::PrefsStore(fs::path folder, LogFn log) : PrefsStore(InMemoryTag{}, s
   }
 }
 
+PrefsStore PrefsStore::Open(fs::path folder, PrefsOptions options) {
+  return PrefsStore(OptionsTag{}, std::move(folder), std::move(options));
+}
+
+void PrefsStore::OpenFolder(fs::path folder, const PrefsOptions& options) {
+  if (folder.empty()) {
+    Log("no data folder given; progress is kept in memory only");
+    return;
+  }
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder, ec);
+  folder_ = ec ? std::move(folder) : std::move(absolute);
+  persistent_ = true;
+  readOnly_ = options.readOnly;
+  files_ = std::make_unique<PrefsFiles>(folder_, options.io != nullptr ? *options.io : PrefsIo::System(), !readOnly_);
+  PrefsFiles::Opened opened = files_->Open(options.lockWaitSeconds);
+  for (const std::string& note : opened.notes) Log(note);
+  switch (opened.status) {
+    case PrefsFiles::Status::Ok: break;
+    case PrefsFiles::Status::NoFolder:
+      Log(opened.problem + "; progress is kept in memory and saving will be retried");
+      failing_ = true;  // the write failures that follow are the same problem: do not log them again
+      break;
+    case PrefsFiles::Status::Busy:
+    case PrefsFiles::Status::Unreadable:
+    case PrefsFiles::Status::NewerFormat:
+      status_ = opened.status == PrefsFiles::Status::Busy         ? OpenStatus::Busy
+                : opened.status == PrefsFiles::Status::NewerFormat ? OpenStatus::NewerFormat
+                                                                    : OpenStatus::Unreadable;
+      problem_ = opened.problem;
+      files_.reset();
+      Log("cannot use the saved progress: " + problem_ + "; leaving the files as they are and saving nothing");
+      return;
+  }
+  if (opened.contents) {
+    for (Entry& e : opened.contents->entries) {
+      Record& r = FindOrInsert(Key::Runtime(e.key));
+      r.type = e.type;
+      r.value = e.intValue;
+      r.text = std::move(e.text);
+    }
+    generation_ = opened.contents->generation;
+  }
+  if (!readOnly_) {  // a writer that could not lock still gets a writer: each write says why it fails
+    PrefsFiles* files = files_.get();
+    writer_ = std::make_unique<PrefsWriter>([files](const std::vector<Entry>& entries) { return files->Write(entries); });
+  }
+}
+
 PrefsStore::~PrefsStore() {
   try {
-    if (dirty_) Flush();
+    Close();
   } catch (...) {
-    // Nothing sensible to do while quitting; Flush already logged what it could.
+    // Nothing sensible to do while quitting; the write already logged what it could.
   }
 }
 
@@ -224,172 +193,85 @@ std::optional<Entry> PrefsStore::Lookup(std::string_view key) const {
   return Entry{r->type, r->key, r->value, r->text};
 }
 
-// ---------------------------------------------------------------- loading
+// ---------------------------------------------------------------- saving
 
-void PrefsStore::Load() {
-  const fs::path mainPath = file();
-  const fs::path backupPath = WithSuffix(mainPath, kBackupSuffix);
-  Candidate main = ReadCandidate(mainPath);
-  Candidate backup = ReadCandidate(backupPath);
-
-  // Damaged files are moved aside, never deleted and never overwritten, so a person can look.
-  auto setAside = [&](const fs::path& path, const std::string& problem) {
-    for (int n = 1; n <= 100000; ++n) {
-      const fs::path target = WithSuffix(path, std::string(kCorruptSuffix) + std::to_string(n));
-      struct stat st {};
-      if (::lstat(target.c_str(), &st) == 0) continue;  // taken: never overwrite an earlier one
-      if (errno == ENOENT && ::rename(path.c_str(), target.c_str()) == 0) {
-        Log(path.string() + " is damaged (" + problem + "); moved it aside to " + target.string());
-      } else {
-        Log(path.string() + " is damaged (" + problem + "); could not move it aside (" +
-            ErrnoText(errno) + "), ignoring it");
-      }
-      return;
-    }
-    Log(path.string() + " is damaged (" + problem + "); too many set-aside copies, ignoring it");
-  };
-  if (main.exists && !main.contents) setAside(mainPath, main.problem);
-  if (backup.exists && !backup.contents) setAside(backupPath, backup.problem);
-
-  file::Contents* chosen = nullptr;
-  if (main.contents) {
-    chosen = &*main.contents;
-    source_ = Source::Main;
-  }
-  if (backup.contents && (chosen == nullptr || backup.contents->generation > chosen->generation)) {
-    chosen = &*backup.contents;
-    source_ = Source::Backup;
-  }
-  if (chosen == nullptr) {
-    if (main.exists || backup.exists)
-      Log("no good copy of the store in " + folder_.string() + "; starting with empty progress");
-    return;
-  }
-  if (source_ == Source::Backup && main.exists)
-    Log("loaded the backup " + backupPath.string() + " (generation " + std::to_string(chosen->generation) + ")");
-  for (Entry& e : chosen->entries) {
-    Record& r = FindOrInsert(Key::Runtime(e.key));
-    r.type = e.type;
-    r.value = e.intValue;
-    r.text = std::move(e.text);
-  }
-  generation_ = chosen->generation;
+double PrefsStore::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// ---------------------------------------------------------------- flushing
+void PrefsStore::OnFrameEnd(double) {
+  Collect();
+  if (!dirty_) return;
+  const double now = Now();
+  if (lastAttempt_ && now < *lastAttempt_) lastAttempt_ = now;  // a clock that went back: wait from now
+  if (!lastAttempt_ || now - *lastAttempt_ >= kFlushIntervalSeconds) StartWrite();
+}
 
-void PrefsStore::OnFrameEnd(double realSeconds) {
-  if (!std::isfinite(realSeconds)) return;
-  now_ = realSeconds;
-  if (lastAttempt_ && realSeconds < *lastAttempt_) lastAttempt_ = realSeconds;
-  if (dirty_ && (!lastAttempt_ || realSeconds - *lastAttempt_ >= kFlushIntervalSeconds)) Flush();
+void PrefsStore::SaveSoon() {
+  Collect();
+  if (dirty_) StartWrite();
 }
 
 bool PrefsStore::Flush() {
-  if (!dirty_) return true;
-  lastAttempt_ = now_;
+  SaveSoon();
+  return WaitForWrite();
+}
+
+bool PrefsStore::WaitForWrite() {
+  if (writer_) writer_->WaitIdle();
+  Collect();
+  return !dirty();
+}
+
+bool PrefsStore::Close() {
+  const bool saved = Flush();
+  writer_.reset();
+  files_.reset();  // gives up the lock
+  return saved;
+}
+
+void PrefsStore::StartWrite() {
+  lastAttempt_ = Now();
   if (!persistent_) {
     dirty_ = false;
     ++generation_;
-    return true;
+    return;
   }
-  std::string error;
-  bool ok = false;
-  try {
-    ok = WriteFiles(error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  if (ok) {
-    dirty_ = false;
-    if (failing_) {
-      Log("saved " + file().string() + " again after the earlier failure");
-      failing_ = false;
+  if (!writer_) {
+    if (!failing_) {
+      Log(status_ != OpenStatus::Ok ? "not saving to " + file().string() + ": " + problem_
+          : readOnly_               ? "not saving to " + file().string() + ": it was opened for reading only"
+                                    : "not saving to " + file().string() + ": the store is closed");
+      failing_ = true;
     }
-    return true;
+    return;  // stays dirty: what is in memory is not on disk
   }
-  if (!failing_) {
-    Log("could not save " + file().string() + ": " + error +
-        "; progress is kept in memory and saving will be retried");
-    failing_ = true;
-  }
-  return false;
+  submitted_ = writer_->Submit(Entries());
+  dirty_ = false;
 }
 
-// Write the temporary file and fsync it; keep the previous good file as the backup; rename the
-// temporary over the store; fsync the folder. At every instant the store file or the backup is
-// a whole, good copy (the old or the new), and the loader takes the newest good one.
-bool PrefsStore::WriteFiles(std::string& error) {
-  const fs::path mainPath = file();
-  const fs::path backupPath = WithSuffix(mainPath, kBackupSuffix);
-  const fs::path tempPath = WithSuffix(mainPath, kTempSuffix);
-
-  std::error_code ec;
-  if (!fs::is_directory(folder_, ec)) {
-    ec.clear();
-    fs::create_directories(folder_, ec);
-    if (ec) {
-      error = "cannot create the folder " + folder_.string() + ": " + ec.message();
-      return false;
-    }
-  }
-
-  std::vector<Entry> entries;
-  entries.reserve(records_.size());
-  for (const Record* r : Sorted()) entries.push_back(Entry{r->type, r->key, r->value, r->text});
-  const std::uint64_t generation = generation_ + 1;
-  const std::string bytes = file::Serialize(generation, entries);
-
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot create " + tempPath.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-    error = "cannot write " + tempPath.string() + ": " + ErrnoText(errno);
-    ::close(fd);
-    ::unlink(tempPath.c_str());  // give the space back; the old files are untouched
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot write " + tempPath.string() + ": " + ErrnoText(errno);
-    ::unlink(tempPath.c_str());
-    return false;
-  }
-
-  // Only the copy we loaded or wrote ourselves becomes the backup; a file we did not trust
-  // (damaged and not movable, or older than the backup) is simply replaced below.
-  if (source_ == Source::Main) {
-    if (::rename(mainPath.c_str(), backupPath.c_str()) != 0) {
-      if (errno != ENOENT) {
-        error = "cannot rename " + mainPath.string() + " to " + backupPath.string() + ": " + ErrnoText(errno);
-        ::unlink(tempPath.c_str());
-        return false;
+void PrefsStore::Collect() {
+  if (!writer_) return;
+  for (PrefsWriter::Done& done : writer_->TakeDone()) {
+    settled_ = done.sequence;
+    const PrefsFiles::Written& w = done.result;
+    if (w.ok) {
+      generation_ = w.generation;
+      if (failing_) {
+        Log("saved " + file().string() + " again after the earlier failure");
+        failing_ = false;
       }
+      if (!w.warning.empty()) Log("saved " + file().string() + ", but " + w.warning);
+      continue;
     }
-    source_ = Source::Backup;  // until the rename below lands, the backup is the good copy
+    if (done.sequence == submitted_) dirty_ = true;  // retry, unless a newer snapshot is on its way
+    if (!failing_) {
+      Log("could not save " + file().string() + ": " + w.error +
+          "; progress is kept in memory and saving will be retried");
+      failing_ = true;
+    }
   }
-  if (::rename(tempPath.c_str(), mainPath.c_str()) != 0) {
-    error = "cannot rename " + tempPath.string() + " to " + mainPath.string() + ": " + ErrnoText(errno);
-    ::unlink(tempPath.c_str());
-    return false;
-  }
-  source_ = Source::Main;
-  generation_ = generation;
-
-  const int dirFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) {
-    error = "cannot open the folder " + folder_.string() + " to sync it: " + ErrnoText(errno);
-    return false;
-  }
-  const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL || errno == ENOTSUP;
-  const int syncErr = errno;
-  ::close(dirFd);
-  if (!synced) {
-    error = "cannot sync the folder " + folder_.string() + ": " + ErrnoText(syncErr);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace prefs

@@ -1,18 +1,20 @@
 // prefs::PrefsStore: the persistent key-value store that holds all saved progress.
 //
 // Values are 32-bit signed integers or byte strings, by case-sensitive key. Reads are served
-// from memory; writes mark the store dirty and the engine flushes at frame boundaries
-// (OnFrameEnd / Flush), so one flush holds a whole frame's writes. Single-threaded: call it
-// from the game thread only.
+// from memory; writes mark the store dirty. At a frame boundary (OnFrameEnd) a snapshot of the
+// whole store goes to a background thread that writes it durably, so a frame never waits for the
+// disk and every key changed within one frame lands in the same write. Call the store from the
+// game thread only; the background thread touches only its snapshot and the files.
 //
 //   prefs::PrefsStore store(prefs::DefaultDataDir(), log);
-//   int score = store.GetInt("totalscore");     // literal: hashed at compile time
-//   store.SetInt("totalscore", score + 10);      // unchanged values do not dirty the store
-//   store.OnFrameEnd(realDeltaSeconds);          // engine, once per frame
+//   if (!store.usable()) ...                       // store.openProblem(): path and what failed
+//   int score = store.GetInt("totalscore");        // literal: hashed at compile time
+//   store.SetInt("totalscore", score + 10);         // unchanged values do not dirty the store
+//   store.OnFrameEnd(realtimeSinceStartup);         // engine, once per frame
+//   store.Flush();                                  // quit: waits for the write
 //
-// On disk (folder F): F/prefs.txt is the store, F/prefs.txt.bak the previous good copy,
-// F/prefs.txt.tmp a write in progress (never trusted), F/prefs.txt.corrupt-N (or
-// prefs.txt.bak.corrupt-N) a damaged file that was set aside. See PrefsFile.h for the format.
+// While a process has a store open it holds an exclusive lock on it (see PrefsLock.h); the files
+// and what counts as damage are described in PrefsFiles.h, the format in PrefsFile.h.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +30,28 @@
 #include <vector>
 
 #include "platform/prefs/PrefsFile.h"
+#include "platform/prefs/PrefsIo.h"
 
 namespace prefs {
 
 using LogFn = std::function<void(std::string_view)>;
+// Seconds on a monotonic wall clock (only differences matter).
+using ClockFn = std::function<double()>;
+
+class PrefsFiles;
+class PrefsWriter;
+
+struct PrefsOptions {
+  LogFn log;
+  // A reader takes no lock, sets nothing aside and never writes (tools, tests).
+  bool readOnly = false;
+  // How long to wait for another process that holds the store's lock.
+  double lockWaitSeconds = 0;
+  // The throttle's clock; steady_clock when empty.
+  ClockFn clock;
+  // The file-system calls; the system's when null. Called from the background writer too.
+  PrefsIo* io = nullptr;
+};
 
 // $XDG_DATA_HOME/six-aboard when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/six-aboard (HOME from the password database when unset).
@@ -78,16 +99,30 @@ class PrefsStore {
   static constexpr std::string_view kFileName = "prefs.txt";
   static constexpr double kFlushIntervalSeconds = 1.0;
 
+  // Whether a store kept in a folder can be used. Anything but Ok: nothing was loaded and the
+  // store never writes; openProblem() names the path and what failed.
+  enum class OpenStatus : std::uint8_t {
+    Ok,
+    Busy,         // another process has the store open (its pid is in the problem)
+    Unreadable,   // a store file could not be opened or read, or is not a regular file
+    NewerFormat,  // a store file was written by a newer build
+  };
+
   // A memory-only store: no files; Flush() just marks it clean.
   PrefsStore();
   static PrefsStore InMemory(LogFn log = {});
   // A store kept in `folder` (created if missing). Loads the newest good copy; damaged files
-  // are set aside and reported through `log`. Never throws; problems are logged.
+  // are set aside and reported through the log. Never throws; problems are logged.
   PrefsStore(std::filesystem::path folder, LogFn log);
-  // Flushes if dirty.
+  static PrefsStore Open(std::filesystem::path folder, PrefsOptions options);
+  // Close().
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
+
+  OpenStatus openStatus() const noexcept { return status_; }
+  bool usable() const noexcept { return status_ == OpenStatus::Ok; }
+  const std::string& openProblem() const noexcept { return problem_; }
 
   // --- The game's six operations. A key holds one type; a typed read of a key that holds the
   // other type behaves as if the key were absent. A Set of the other type replaces the value.
@@ -126,24 +161,33 @@ class PrefsStore {
   template <RuntimeKeyText S>
   void SetString(const S& key, std::string_view text) { SetString(Key::Runtime(key), text); }
 
-  // --- Flushing (engine, at frame boundaries only).
-  // `realSeconds`: the current real (unscaled, monotonic) time in seconds, e.g. the engine's
-  // realtime since startup. Flushes when dirty and no flush was attempted yet or at least
-  // kFlushIntervalSeconds have passed since the last attempt (Flush() calls count too, stamped
-  // with the latest time seen here). Failed flushes retry at that pace. If the time goes
-  // backwards (a new clock), the interval restarts from the new time.
-  void OnFrameEnd(double realSeconds);
-  // Flushes now if dirty (scene loads, focus loss, quit). True when nothing is left unsaved.
+  // --- Saving (engine, at frame boundaries only: a snapshot must not split a frame's writes).
+  // Once a frame. The argument is ignored: the throttle runs on the store's own wall clock, so a
+  // runner stepping faster than real time does not save more often. When dirty, hands a snapshot
+  // to the background writer if no attempt was made yet or kFlushIntervalSeconds have passed
+  // since the last one; failed writes are retried at that pace.
+  void OnFrameEnd(double realtimeSinceStartup);
+  // Hands a snapshot to the background writer now if dirty, without waiting (scene loads, focus
+  // loss, minimising).
+  void SaveSoon();
+  // SaveSoon(), then waits for the write. True when nothing is left unsaved (quit, commands).
   // A failure keeps every value in memory and the old files on disk; it is logged once until a
-  // later flush succeeds, which is logged once too.
+  // later write succeeds, which is logged once too.
   bool Flush();
-  bool dirty() const noexcept { return dirty_; }
+  // Waits for the write in progress, if any, without starting one; true when nothing is unsaved.
+  bool WaitForWrite();
+  // Flush(), then stops the writer and gives up the lock. Later changes stay in memory. Its
+  // result is what is on disk: true when every change made before it was saved.
+  bool Close();
+  // Changes not yet known to be on disk: not yet handed over, being written, or failed.
+  bool dirty() const noexcept { return dirty_ || submitted_ != settled_; }
 
   // --- Inspection (maintenance command, tests).
   std::vector<Entry> Entries() const;  // copies, in bytewise key order
   std::optional<Entry> Lookup(std::string_view key) const;
   std::size_t size() const noexcept { return records_.size(); }
-  // Generation of the file last loaded or written (0: none). Grows by one per real write.
+  // Generation of the file last loaded or written (0: none). Grows by one per real write, and
+  // stops at its maximum.
   std::uint64_t generation() const noexcept { return generation_; }
   bool persistent() const noexcept { return persistent_; }
   const std::filesystem::path& folder() const noexcept { return folder_; }
@@ -161,10 +205,10 @@ class PrefsStore {
     std::uint64_t hash = 0;
     Record* record = nullptr;
   };
-  enum class Source : std::uint8_t { None, Main, Backup };  // which file holds what we loaded/wrote last
-
   struct InMemoryTag {};
   PrefsStore(InMemoryTag, LogFn log);
+  struct OptionsTag {};
+  PrefsStore(OptionsTag, std::filesystem::path folder, PrefsOptions options);
 
   const Record* Find(Key key) const noexcept {
     const std::uint64_t hash = key.hash();
@@ -182,8 +226,10 @@ class PrefsStore {
   std::vector<const Record*> Sorted() const;
 
   void Log(const std::string& message) const noexcept;
-  void Load();
-  bool WriteFiles(std::string& error);
+  void OpenFolder(std::filesystem::path folder, const PrefsOptions& options);
+  void StartWrite();
+  void Collect();
+  double Now() const;
 
   std::deque<Record> records_;  // stable addresses: slots point into it
   std::vector<Slot> slots_;     // open addressing, linear probing, power-of-two size, <= half full
@@ -191,13 +237,19 @@ class PrefsStore {
 
   std::filesystem::path folder_;
   LogFn log_;
+  ClockFn clock_;
+  std::unique_ptr<PrefsFiles> files_;
+  std::unique_ptr<PrefsWriter> writer_;  // null when memory-only, refused or closed
+  OpenStatus status_ = OpenStatus::Ok;
+  std::string problem_;
   bool persistent_ = false;
-  bool dirty_ = false;
+  bool readOnly_ = false;
+  bool dirty_ = false;    // changed since the last snapshot
   bool failing_ = false;  // a write failure has been logged and no write has succeeded since
-  Source source_ = Source::None;
+  std::uint64_t submitted_ = 0;  // sequence of the last snapshot handed to the writer
+  std::uint64_t settled_ = 0;    // sequence of the last write whose result was collected
   std::uint64_t generation_ = 0;
-  std::optional<double> now_;          // latest time given to OnFrameEnd
-  std::optional<double> lastAttempt_;  // time of the last flush attempt, when known
+  std::optional<double> lastAttempt_;  // clock time of the last snapshot, when there was one
 };
 
 }  // namespace prefs
