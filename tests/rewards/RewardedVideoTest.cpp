@@ -42,7 +42,7 @@ class RewardedVideoTest : public RewardsTest {
 
 struct OfferCase {
   const char* name;
-  void (RewardedVideoOffers::*offer)();
+  bool gemOffer;
   int coins, gems;  // the totals from 100 coins and 10 gems
   bool coinsUsable, gemsUsable;
 };
@@ -54,7 +54,11 @@ TEST_P(EachOffer, PaysOnlyItsOwnBalanceAndDisablesOnlyItsOwnButton) {
   BuildOffers();
   store().SetInt("totalscore", 100);
   store().SetInt("totalgems", 10);
-  (offers->*c.offer)();
+  if (c.gemOffer) {
+    offers->Gems_bundle_rew();
+  } else {
+    offers->coins_bundle_rew();
+  }
   EXPECT_EQ(totals(), (Totals{c.coins, c.gems}));
   EXPECT_EQ(store().GetInt("RewardedVideo"), 0);
   EXPECT_EQ(coins->interactable, c.coinsUsable);
@@ -63,8 +67,8 @@ TEST_P(EachOffer, PaysOnlyItsOwnBalanceAndDisablesOnlyItsOwnButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, EachOffer,
-                         ::testing::Values(OfferCase{"coins", &RewardedVideoOffers::coins_bundle_rew, 150, 10, false, true},
-                                           OfferCase{"gems", &RewardedVideoOffers::Gems_bundle_rew, 100, 15, true, false}),
+                         ::testing::Values(OfferCase{"coins", false, 150, 10, false, true},
+                                           OfferCase{"gems", true, 100, 15, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewardedVideoTest, WithBothReadyTheVideoServicePlaysAndTheNetworksVideoStaysForLater) {
