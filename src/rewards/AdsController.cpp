@@ -31,9 +31,12 @@ void ShowOrHide(const std::string& s, ads::BannerView* first, ads::BannerView* s
 
 const char* VideoResultLine(ads::ShowResult result) {
   switch (result) {
-    case ads::ShowResult::Failed: return "VEXA The ad Video failed to be shown.";
-    case ads::ShowResult::Skipped: return "VEXA The ad Video was skipped before reaching the end.";
-    case ads::ShowResult::Finished: return "VEXA The ad Video was successfully shown.";
+    case ads::ShowResult::Failed:
+      return "VEXA The ad Video failed to be shown.";
+    case ads::ShowResult::Skipped:
+      return "VEXA The ad Video was skipped before reaching the end.";
+    case ads::ShowResult::Finished:
+      return "VEXA The ad Video was successfully shown.";
   }
   return nullptr;
 }

@@ -31,8 +31,7 @@ std::string FormatClaimTime(const engine::DateTime& t) {
 std::optional<engine::DateTime> ParseClaimTime(std::string_view text) {
   // 0123456789012345678
   // YYYY-MM-DD HH:MM:SS
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
     return std::nullopt;
   engine::DateTime t;
   if (!Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||

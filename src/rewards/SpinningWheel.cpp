@@ -10,14 +10,15 @@
 
 namespace {
 constexpr SpinningWheel::Sector kSectors[] = {
-    {0, 45, 0, 70},     {45, 90, 500, 0},     {90, 135, 0, 20},   {135, 180, 1000, 0},
-    {180, 225, 0, 50},  {225, 270, 1500, 0},  {270, 315, 0, 10},  {315, 360, 100, 0},
+    {0, 45, 0, 70},    {45, 90, 500, 0},    {90, 135, 0, 20},  {135, 180, 1000, 0},
+    {180, 225, 0, 50}, {225, 270, 1500, 0}, {270, 315, 0, 10}, {315, 360, 100, 0},
 };
 constexpr std::int64_t kLockSeconds = 24 * 60 * 60;
 }  // namespace
 
 const SpinningWheel::Sector* SpinningWheel::SectorFor(float angle) {
-  const auto it = std::ranges::find_if(kSectors, [angle](const Sector& s) { return angle > s.above && angle <= s.upTo; });
+  const auto it =
+      std::ranges::find_if(kSectors, [angle](const Sector& s) { return angle > s.above && angle <= s.upTo; });
   return it == std::end(kSectors) ? nullptr : &*it;
 }
 
@@ -111,7 +112,8 @@ void SpinningWheel::Update() {
         reward = s->coins;
         reward1 = s->gems;
         if (rewardLabel)
-          rewardLabel->text = s->coins ? "Earned Coins " + std::to_string(s->coins) : "Earned Gems " + std::to_string(s->gems);
+          rewardLabel->text =
+              s->coins ? "Earned Coins " + std::to_string(s->coins) : "Earned Gems " + std::to_string(s->gems);
       }
       if (claimRewardButton) claimRewardButton->SetActive(true);
     }

@@ -95,7 +95,7 @@ TEST_F(RewardedVideoTest, TheNetworksVideoServesOnceAndThenTheOfferShowsTheToast
   StepSeconds(10.0);
   network.CloseCard();
   EXPECT_EQ(world.logLines().end() - std::find(world.logLines().begin(), world.logLines().end(),
-                                              "HandleRewardBasedVideoOpened event received"),
+                                               "HandleRewardBasedVideoOpened event received"),
             4);  // opened, started, rewarded, closed: the last four lines
   EXPECT_TRUE(world.LogContains("HandleRewardBasedVideoRewarded event received for 1 coins"));
   EXPECT_TRUE(world.LogContains("HandleRewardBasedVideoClosed event received"));
@@ -147,11 +147,11 @@ TEST_P(AnyOutcome, TheOfferPaysOnStartWhateverTheVideoDoesAfterwards) {
   EXPECT_EQ(store().GetInt("totalscore"), 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AnyOutcome,
-    ::testing::Values(OutcomeCase{"skipped", false, 1.0, "VEXA The ad Video was skipped before reaching the end."},
-                      OutcomeCase{"failed", true, 0.0, "VEXA The ad Video failed to be shown."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, AnyOutcome,
+                         ::testing::Values(OutcomeCase{"skipped", false, 1.0,
+                                                       "VEXA The ad Video was skipped before reaching the end."},
+                                           OutcomeCase{"failed", true, 0.0, "VEXA The ad Video failed to be shown."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace test_support

@@ -51,9 +51,9 @@ TEST(SpinningWheelSectors, EachAngleRangeExcludesItsLowerBoundAndIncludesItsUppe
     int coins, gems;
   };
   const Case cases[] = {
-      {0.001f, 0, 70},  {45.0f, 0, 70},     {45.01f, 500, 0},  {90.0f, 500, 0},    {134.9f, 0, 20},
-      {135.0f, 0, 20},  {180.0f, 1000, 0},  {180.01f, 0, 50},  {225.0f, 0, 50},    {270.0f, 1500, 0},
-      {270.01f, 0, 10}, {315.0f, 0, 10},    {315.01f, 100, 0}, {359.99f, 100, 0},
+      {0.001f, 0, 70},  {45.0f, 0, 70},    {45.01f, 500, 0},  {90.0f, 500, 0},   {134.9f, 0, 20},
+      {135.0f, 0, 20},  {180.0f, 1000, 0}, {180.01f, 0, 50},  {225.0f, 0, 50},   {270.0f, 1500, 0},
+      {270.01f, 0, 10}, {315.0f, 0, 10},   {315.01f, 100, 0}, {359.99f, 100, 0},
   };
   for (const Case& c : cases) {
     const SpinningWheel::Sector* s = SpinningWheel::SectorFor(c.angle);

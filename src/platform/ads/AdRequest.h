@@ -23,7 +23,7 @@ struct AdRequest {
   std::vector<std::string> testDevices;
   std::vector<std::string> keywords;
   Gender gender = Gender::Unknown;
-  BirthDate birthday;       // all 0 = not given
+  BirthDate birthday;  // all 0 = not given
   bool childDirectedSet = false;
   bool childDirected = false;
   std::vector<std::pair<std::string, std::string>> extras;  // in the order added

@@ -21,7 +21,7 @@ struct OfflineSettings {
   bool failShow = false;             // the video service reports Failed for every show
   std::string rewardType = "coins";  // what the network's rewarded video reports when watched to the end
   double rewardAmount = 1.0;
-  unsigned seed = 1;                 // the fill draws; the game's own random numbers are not touched
+  unsigned seed = 1;  // the fill draws; the game's own random numbers are not touched
 };
 
 inline constexpr const char* kOfflineMessage = "Network Error";
@@ -39,10 +39,10 @@ enum class CardKind { Interstitial, RewardedVideo, Video };
 
 struct HouseCard {
   CardKind kind = CardKind::Interstitial;
-  std::string name;            // unit id, or the video service's placement
+  std::string name;  // unit id, or the video service's placement
   double secondsShown = 0.0;
   double closableAfterSeconds = 0.0;
-  double videoSeconds = 0.0;   // 0 for an interstitial
+  double videoSeconds = 0.0;  // 0 for an interstitial
   bool closable() const { return secondsShown >= closableAfterSeconds; }
   bool watched() const { return secondsShown >= videoSeconds; }
 };

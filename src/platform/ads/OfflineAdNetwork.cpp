@@ -218,7 +218,8 @@ void OfflineAdNetwork::ClickBanner(std::size_t index) {
 std::vector<HouseBanner> OfflineAdNetwork::Banners() const {
   std::vector<HouseBanner> out;
   for (const Slot* s : slots_)
-    if (s->kind == Slot::Kind::Banner) out.push_back({s->unitId, s->size, s->position, s->loaded, s->loaded && !s->hidden});
+    if (s->kind == Slot::Kind::Banner)
+      out.push_back({s->unitId, s->size, s->position, s->loaded, s->loaded && !s->hidden});
   return out;
 }
 

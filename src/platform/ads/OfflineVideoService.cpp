@@ -58,8 +58,7 @@ void OfflineVideoService::Update(double dt) {
       if (!p.loadLeft) continue;
       *p.loadLeft -= dt;
       if (*p.loadLeft > 0.0) continue;
-      const bool fills =
-          !settings.offline && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings.fill;
+      const bool fills = !settings.offline && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < settings.fill;
       if (fills) {
         p.ready = true;
         p.loadLeft.reset();
