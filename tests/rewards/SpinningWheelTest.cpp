@@ -111,6 +111,17 @@ TEST_F(SpinningWheelTest, ASpinTurnsTheWheelUnderTheMotorAndPaysTheSectorItRests
   EXPECT_NEAR(physics2d::LocalZAngle(*p.wheel->wheel), rest, 0.01f);
 }
 
+TEST_F(SpinningWheelTest, TheWheelBodyStartsWhereTheWheelIsDrawnAndStandsWithoutAMotor) {
+  WheelPanel p;
+  Build([&](engine::World& w) {
+    p = WheelPanel::Build(w);
+    p.wheel->wheel->transform().SetLocalRotation(glm::angleAxis(glm::radians(100.0f), glm::vec3(0, 0, 1)));
+  });
+  StepSeconds(1.0);
+  EXPECT_NEAR(physics2d::LocalZAngle(*p.wheel->wheel), 100.0f, 0.01f);
+  EXPECT_EQ(p.joint->jointSpeed(), 0.0f);
+}
+
 TEST_F(SpinningWheelTest, AStopAtExactlyZeroKeepsThePreviousRewardAndStillOffersTheClaim) {
   WheelPanel p = BuildWheel();
   p.wheel->pivotPoint = nullptr;  // no motor: the reward read alone
