@@ -90,7 +90,13 @@ TEST(OfflineAdNetwork, AnInterstitialCardClosesOnlyAfterItsWait) {
   ASSERT_TRUE(network.card().has_value());
   EXPECT_EQ(network.card()->kind, ads::CardKind::Interstitial);
   EXPECT_FALSE(ad->IsLoaded());  // a shown advert is used up
-  network.Update(2.9);
+  auto other = network.CreateInterstitial("other");
+  other->LoadAd({});
+  network.Update(0.0);
+  other->Show();  // one card at a time: this one stays loaded
+  EXPECT_EQ(network.card()->name, "unit");
+  EXPECT_TRUE(other->IsLoaded());
+  network.Update(2.9);  // with the update above, 2.9 s shown
   EXPECT_FALSE(network.CloseCard());
   network.ClickCard();
   network.Update(0.1);

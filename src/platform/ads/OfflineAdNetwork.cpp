@@ -128,6 +128,7 @@ void OfflineAdNetwork::StartLoad(Slot& slot, const AdRequest& request) {
 }
 
 void OfflineAdNetwork::OpenCard(Slot& slot, CardKind kind) {
+  if (card_) return;  // one full-screen advert at a time; this one stays loaded for later
   slot.loaded = false;  // a shown advert is used up
   card_ = HouseCard{kind, slot.unitId, 0.0, settings.closableAfterSeconds,
                     kind == CardKind::Interstitial ? 0.0 : settings.videoSeconds};

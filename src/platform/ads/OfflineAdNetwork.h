@@ -3,8 +3,8 @@
 // (OfflineSettings), banners shown and hidden, full-screen cards opened, clicked through and closed.
 //
 // Loads complete in Update, `loadDelaySeconds` after they started (never inside LoadAd); a show opens its
-// card at once and reports the opening (and a video's start) in the next Update. CloseCard, ClickCard and
-// ClickBanner stand for the player's touches and report at once.
+// card at once (unless one is up) and reports the opening (and a video's start) in the next Update. CloseCard,
+// ClickCard and ClickBanner stand for the player's touches and report at once.
 #pragma once
 
 #include <cstdint>
