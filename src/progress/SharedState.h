@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/ads/AdvertIds.h"
 #include "platform/engine/Ref.h"
 #include "progress/Controls.h"
 
+class AdsController;
 class AdvertCalls;
 class AutoTrainSttings;
 class GameManager;
@@ -64,6 +66,12 @@ struct SharedState {
     std::weak_ptr<const bool> owner;  // the registered advert controller's lifetime
     ::AdvertCalls* calls = nullptr;
   } AdvertCalls;
+  // Rewards and adverts: the advert controller's statics and the ids it is given.
+  struct AdsControllerState {
+    engine::Ref<::AdsController> _instance;
+    bool TestIds = false;
+    ads::AdvertIds ids;  // filled from the configuration before the first scene loads
+  } AdsController;
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;

@@ -1,0 +1,21 @@
+// The advert services the game uses: the installed ones, or this process's offline ones until the
+// frontend installs others.
+#pragma once
+
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/VideoService.h"
+
+namespace ads {
+
+class OfflineAdNetwork;
+class OfflineVideoService;
+
+AdNetwork& Network();
+VideoService& Videos();
+// Not owned; nullptr puts the offline service back.
+void Install(AdNetwork* network, VideoService* videos);
+// The process's offline services, used while none is installed.
+OfflineAdNetwork& OfflineNetwork();
+OfflineVideoService& OfflineVideos();
+
+}  // namespace ads

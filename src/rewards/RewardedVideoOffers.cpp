@@ -1,0 +1,29 @@
+#include "rewards/RewardedVideoOffers.h"
+
+#include "platform/prefs/PrefsStore.h"
+#include "rewards/AdsController.h"
+
+namespace {
+// "RewardedVideo" is the hand-over: the controller sets it to 1 when it has started a video.
+void Offer(prefs::Key balance, int amount, const engine::Ref<engine::GameObject>& button) {
+  auto& store = engine::Prefs();
+  store.SetInt("RewardedVideo", 0);
+  if (AdsController* ads = AdsController::Instance()) ads->ShowRewardedVideo();
+  if (store.GetInt("RewardedVideo") != 1) return;
+  store.SetInt(balance, store.GetInt(balance) + amount);
+  if (button)
+    if (auto* b = button->GetComponent<engine::Button>()) b->interactable = false;
+  store.SetInt("RewardedVideo", 0);
+}
+}  // namespace
+
+void RewardedVideoOffers::coins_bundle_rew() { Offer("totalscore", 50, Rewarded_Coins); }
+void RewardedVideoOffers::Gems_bundle_rew() { Offer("totalgems", 5, Rewarded_Gems); }
+
+std::span<const engine::Operation> RewardedVideoOffers::Operations() const {
+  static constexpr engine::Operation ops[] = {
+      engine::Op<&RewardedVideoOffers::coins_bundle_rew>("coins_bundle_rew"),
+      engine::Op<&RewardedVideoOffers::Gems_bundle_rew>("Gems_bundle_rew"),
+  };
+  return ops;
+}
