@@ -84,6 +84,7 @@ void AdsController::Awake() {
 void AdsController::Start() {
   // Only the controller of the first scene, started with the application, puts up banners.
   if (engine::Time::realtimeSinceStartup() > 1.0) return;
+  engine::Application::SetSleepTimeout(engine::Application::kNeverSleep);
   BannerTop();
   BannerBottom();
   RectangleBottom();

@@ -28,6 +28,7 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 void Application::Quit() { World::Current().RequestQuit(); }
+void Application::SetSleepTimeout(int seconds) { World::Current().sleepTimeout = seconds; }
 const std::string& Application::identifier() { return World::Current().settings().applicationId; }
 const std::string& Application::productName() { return World::Current().settings().productName; }
 

@@ -53,6 +53,9 @@ struct Random {
 
 struct Application {
   static void Quit();
+  // Seconds of no input before the screen may sleep; kNeverSleep keeps it on.
+  static constexpr int kNeverSleep = -1;
+  static void SetSleepTimeout(int seconds);
   static const std::string& identifier();
   static const std::string& productName();
 };
