@@ -19,6 +19,7 @@ class AutoTrainSttings;
 class GameManager;
 class GameOverTrigger;
 class GUIManager;
+struct GameConfig;
 class LevelManager;
 class SoundManager;
 class levelCompleteTrigger;
@@ -64,6 +65,13 @@ struct SharedState {
     std::weak_ptr<const bool> owner;  // the registered advert controller's lifetime
     ::AdvertCalls* calls = nullptr;
   } AdvertCalls;
+  // Screens: the configuration in force and the showroom's train counter.
+  struct GameConfigState {
+    std::shared_ptr<const ::GameConfig> current;  // none until installed at start-up
+  } GameConfig;
+  struct MainmenuState {
+    std::int32_t Traincounter = 0;
+  } Mainmenu;
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;
