@@ -133,7 +133,12 @@ void GUIManager::menu_modeSelection() {
   SetState(MainStates::TRAIN);
 }
 
-void GUIManager::missioncancel() { SetState(MainStates::TRAIN); }
+// The garage's panel rule waits for the levels panel to be hidden; without this the mission panel's
+// garage button would leave the levels panel up under the state TRAIN.
+void GUIManager::missioncancel() {
+  Hide(levelsObj);
+  SetState(MainStates::TRAIN);
+}
 
 void GUIManager::SettingbtnFn() {
   Show(settingpanel);
