@@ -108,6 +108,7 @@ GameObject& BuildMenuCanvas(engine::World& w) {
 
   // ---- main menu ----
   GameObject& mainMenu = ui.Panel(root, "mainMenuObj");
+  mainMenu.SetActive(true);  // the first screen; its rule then waits until another screen hides it
   gui.mainMenuObj = &mainMenu;
   ui.Label(mainMenu, "Title", "Six Aboard", {0, 250}, {800, 100}, 64);
   ui.Button(mainMenu, "OnPlay", "Play", {0, 110}, "OnPlay", std::nullopt, {320, 90});
