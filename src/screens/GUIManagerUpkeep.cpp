@@ -174,14 +174,19 @@ void GUIManager::UpkeepPanels() {
   }
 }
 
-// A load this controller asked for happens at the end of the frame that asked; if the next frame still
-// shows another scene, the load was refused (an unknown scene) and the loading screen would wait forever.
+// A load this controller asked for happens at the end of the frame that asked (or of the next one, when it
+// was asked between frames). Once the scene is there the watch ends; if two frames on another scene still
+// shows, the load was refused (an unknown scene) and the loading screen would wait forever.
 void GUIManager::UpkeepLoadWatch() {
   if (!watchingLoad_ || engine::Time::frameCount() <= loadFrame_) return;
-  watchingLoad_ = false;
   const bool arrived = expectedScene_.empty() ? engine::SceneManager::GetActiveSceneIndex() == expectedIndex_
                                               : engine::SceneManager::GetActiveSceneName() == expectedScene_;
-  if (arrived) return;
+  if (arrived) {
+    watchingLoad_ = false;
+    return;
+  }
+  if (engine::Time::frameCount() < loadFrame_ + 2) return;
+  watchingLoad_ = false;
   const std::string what = expectedScene_.empty() ? "build index " + std::to_string(expectedIndex_)
                                                   : "\"" + expectedScene_ + "\"";
   GiveUpLoading("the scene " + what + " did not load");

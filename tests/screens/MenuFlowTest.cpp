@@ -67,40 +67,48 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuFlow, testing::ValuesIn(kFlow), [](const a
   return std::string(info.param.operation) + "From" + ToString(info.param.from);
 });
 
-TEST_F(ScreensTest, LevelButtonsSetTheSelectorsAndLoadTheGameplayScene) {
-  struct Case {
-    const char* button;
-    int level1, level2, level3;
-    bool delayed;  // 1.5 s behind the loading screen, or at the end of the frame
-  };
-  const Case cases[] = {{"Level1", 1, 7, 7, true}, {"Level7", 7, 7, 7, true}, {"Level8", 7, 7, 2, false},
-                        {"Level9", 0, 0, 1, false}, {"Level10", 10, 0, 0, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    Launch();
-    SetState(S::LEVELS);
-    gui().level1 = gui().level2 = gui().level3 = 7;  // what the buttons leave alone shows
+struct LevelButtonCase {
+  const char* button;
+  int level1, level2, level3;  // after the press, from 7, 7, 7
+  bool delayed;                // 1.5 s behind the loading screen, or at the end of the frame
+};
+
+class LevelButtons : public ScreensTest, public testing::WithParamInterface<LevelButtonCase> {};
+
+TEST_P(LevelButtons, SetTheSelectorsAndLoadTheGameplayScene) {
+  const LevelButtonCase& c = GetParam();
+  Launch();
+  SetState(S::LEVELS);
+  gui().level1 = gui().level2 = gui().level3 = 7;  // what the buttons leave alone shows
+  Step();
+  gui().CallOperation(c.button);
+  EXPECT_EQ(state(), S::LOADING);
+  EXPECT_TRUE(Widget("loadingscreen").activeSelf());
+  EXPECT_EQ(gui().level1, c.level1);
+  EXPECT_EQ(gui().level2, c.level2);
+  EXPECT_EQ(gui().level3, c.level3);
+  const double pressed = world.time().time;
+  int frames = 0;
+  while (world.sceneIndex() != GUIManager::kGameplayScene && frames < 200) {
     Step();
-    gui().CallOperation(c.button);
-    EXPECT_EQ(state(), S::LOADING);
-    EXPECT_TRUE(Widget("loadingscreen").activeSelf());
-    EXPECT_EQ(gui().level1, c.level1);
-    EXPECT_EQ(gui().level2, c.level2);
-    EXPECT_EQ(gui().level3, c.level3);
-    const double pressed = world.time().time;
-    int frames = 0;
-    while (world.sceneIndex() != GUIManager::kGameplayScene && frames < 200) {
-      Step();
-      ++frames;
-    }
-    EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
-    if (c.delayed)
-      EXPECT_NEAR(world.time().time - pressed, 1.5, 1.5 * kFrame);
-    else
-      EXPECT_EQ(frames, 1);
+    ++frames;
   }
-  EXPECT_EQ(world.LogCount("when 2 pressed"), 0);
+  EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  if (c.delayed)
+    EXPECT_NEAR(world.time().time - pressed, 1.5, 1.5 * kFrame);
+  else
+    EXPECT_EQ(frames, 1);
+  EXPECT_EQ(world.LogCount("when 2 pressed"), std::string(c.button) == "Level2" ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LevelButtons,
+                         testing::Values(LevelButtonCase{"Level1", 1, 7, 7, true},
+                                         LevelButtonCase{"Level2", 2, 7, 7, true},
+                                         LevelButtonCase{"Level7", 7, 7, 7, true},
+                                         LevelButtonCase{"Level8", 7, 7, 2, false},
+                                         LevelButtonCase{"Level9", 0, 0, 1, false},
+                                         LevelButtonCase{"Level10", GUIManager::kLevel10Selector, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 // ---------------------------------------------------------------- back key
 

@@ -1,6 +1,8 @@
 #include "ScreensFixture.h"
 
+#include "audio/SoundManager.h"
 #include "content/Scenes.h"
+#include "platform/engine/Audio.h"
 #include "progress/GameConfig.h"
 
 namespace test_support {
@@ -25,6 +27,10 @@ void BuildTestLevel(engine::World& w) {
         o.SetActive(false);
         level.Box(n, k).push_back(&o);
       }
+  auto& audio = w.CreateObject("SoundManager");
+  auto& sound = audio.AddComponent<SoundManager>();
+  for (int i = 0; i < 6; ++i) sound.s1.push_back(&audio.AddComponent<engine::AudioSource>());
+  sound.m1.push_back(&audio.AddComponent<engine::AudioSource>());
   auto& hud = w.CreateObject("HUDCanvas");
   hud.SetActive(false);
   level.Canvas = &hud;
