@@ -108,6 +108,8 @@ GameConfigResult ParseGameConfig(std::string_view text, std::string_view fileNam
     root = Json::parse(text);
   } catch (const Json::parse_error& e) {
     return Fail(fileName, "not valid JSON (byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception&) {  // a number out of range, for one
+    return Fail(fileName, "not valid JSON (a value the reader cannot hold)");
   }
   if (!root.is_object()) return Fail(fileName, "the top level must be an object, not " + std::string(root.type_name()));
 

@@ -119,6 +119,7 @@ TEST(GameConfigReader, FaultsNameTheFileAndTheKey) {
   const Case cases[] = {
       {"{", "six.json: not valid JSON (byte 2)"},
       {"[1]", "six.json: the top level must be an object, not array"},
+      {R"({"productName": 1E400})", "six.json: not valid JSON (a value the reader cannot hold)"},
       {Replace(good, R"("productName": "P", )", ""), "six.json: missing key \"productName\""},
       {Replace(good, R"("applicationId": "org.p")", R"("applicationId": 7)"),
        "six.json: \"applicationId\" must be a string, not number"},
