@@ -117,8 +117,11 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   ui.Button(mainMenu, "forQuit", "Quit", {0, -150}, "forQuit");
   ui.Button(mainMenu, "SettingbtnFn", "Settings", {-520, 290}, "SettingbtnFn", std::nullopt, {200, 60});
   ui.Button(mainMenu, "Privacyfunction", "Privacy", {-520, 220}, "Privacyfunction", std::nullopt, {200, 60});
-  const char* links[][2] = {{"OnMoreApps", "More apps"}, {"OnLikeUs", "Like us"}, {"_OKRate", "Rate"},
-                            {"_OKShare", "Share"},       {"_OKMore", "Our page"}};
+  const char* links[][2] = {{"OnMoreApps", "More apps"},
+                            {"OnLikeUs", "Like us"},
+                            {"_OKRate", "Rate"},
+                            {"_OKShare", "Share"},
+                            {"_OKMore", "Our page"}};
   for (int i = 0; i < 5; ++i)
     ui.Button(mainMenu, links[i][0], links[i][1], {-440.0f + 220.0f * static_cast<float>(i), -290}, links[i][0],
               std::nullopt, {200, 60});
@@ -141,8 +144,8 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GUIManager::Object* selects[] = {&gui.Train1, &gui.Train2, &gui.Train3, &gui.Train4};
   const char* selectOps[] = {"SelectTrain1", "SelectTrain2", "SelectTrain3", "SelectTrain4"};
   for (int i = 0; i < 4; ++i) {
-    GameObject& b = ui.Button(garage, "Train" + std::to_string(i + 1), "Select", {0, -260}, selectOps[i],
-                              std::nullopt, {300, 80});
+    GameObject& b =
+        ui.Button(garage, "Train" + std::to_string(i + 1), "Select", {0, -260}, selectOps[i], std::nullopt, {300, 80});
     b.GetComponent<engine::Button>()->interactable = i == 0;  // bought trains are made interactable
     b.SetActive(false);
     *selects[i] = &b;
@@ -161,8 +164,8 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   for (const Offer& o : offers) {
     GameObject& lock = ui.Cover(garage, std::string("lock") + o.suffix, "Locked", {0, 40}, {220, 90});
     GameObject& select = ui.Cover(garage, std::string("select") + o.suffix, "Not bought", {0, -260}, {300, 80});
-    GameObject& buy = ui.Button(garage, std::string("buy") + o.suffix, o.text, {0, -170}, "selectbutton", o.price,
-                                {340, 70});
+    GameObject& buy =
+        ui.Button(garage, std::string("buy") + o.suffix, o.text, {0, -170}, "selectbutton", o.price, {340, 70});
     for (GameObject* g : {&lock, &select, &buy}) g->SetActive(false);
     gui.*o.lock = &lock;
     gui.*o.select = &select;
@@ -178,10 +181,9 @@ GameObject& BuildMenuCanvas(engine::World& w) {
     const std::string op = "Level" + std::to_string(i + 1);
     ui.Button(levels, op, std::to_string(i + 1), LevelSlot(i), op.c_str(), std::nullopt, {180, 120});
   }
-  GUIManager::Object GUIManager::*locks[] = {&GUIManager::level2lock, &GUIManager::level3lock,
-                                            &GUIManager::level4lock, &GUIManager::level5lock,
-                                            &GUIManager::level6lock, &GUIManager::level7lock,
-                                            &GUIManager::level8lock, &GUIManager::level9lock};
+  GUIManager::Object GUIManager::*locks[] = {&GUIManager::level2lock, &GUIManager::level3lock, &GUIManager::level4lock,
+                                             &GUIManager::level5lock, &GUIManager::level6lock, &GUIManager::level7lock,
+                                             &GUIManager::level8lock, &GUIManager::level9lock};
   for (int n = 2; n <= 9; ++n)
     gui.*locks[n - 2] = &ui.Cover(levels, "level" + std::to_string(n) + "lock", "Locked", LevelSlot(n - 1), {180, 120});
   ui.Button(levels, "menu_modeSelection", "Garage", {-200, -280}, "menu_modeSelection");

@@ -17,8 +17,8 @@ void BuildSplash(engine::World& w) { w.CreateObject("Splash").AddComponent<splas
 // garage switches off while the models are on show.
 void BuildShowroom(engine::World& w) {
   const char* tags[] = {"1stTrain", "2ndTrain", "3rdTrain", "4thTrain"};
-  const glm::vec4 colors[] = {{0.95f, 0.80f, 0.15f, 1}, {0.20f, 0.40f, 0.90f, 1}, {0.95f, 0.50f, 0.10f, 1},
-                              {0.20f, 0.70f, 0.30f, 1}};
+  const glm::vec4 colors[] = {
+      {0.95f, 0.80f, 0.15f, 1}, {0.20f, 0.40f, 0.90f, 1}, {0.95f, 0.50f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1}};
   for (int i = 0; i < 4; ++i) {
     auto& model = w.CreateObject(tags[i]);
     model.SetTag(tags[i]);

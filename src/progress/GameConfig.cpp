@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/host/Host.h"
 #include "progress/SharedState.h"
@@ -101,8 +100,7 @@ void GameConfig::Install(GameConfig config) {
 }
 
 GameConfigResult ParseGameConfig(std::string_view text, std::string_view fileName) {
-  if (text.size() > kMaxConfigBytes)
-    return Fail(fileName, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
+  if (text.size() > kMaxConfigBytes) return Fail(fileName, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
   Json root;
   try {
     root = Json::parse(text);

@@ -48,7 +48,7 @@ class GUIManager : public engine::Component {
   Object TrainMenuPlus, TrainMenuMinus;             // garage arrows (with a Button)
   Object Train1, Train2, Train3, Train4;            // garage select buttons
   Object loadingscreen;
-  bool pause = false;  // a pause, game-over, level-complete or loading panel covers the level
+  bool pause = false;                // a pause, game-over, level-complete or loading panel covers the level
   std::int32_t oldtrainnumber = -1;  // garage train whose select button was last shown; -1 none yet
   Object level2lock, level3lock, level4lock, level5lock, level6lock, level7lock, level8lock, level9lock;
   bool mainMeeeeoow = false;  // a level was completed since the menu scene was last opened

@@ -94,9 +94,8 @@ void GUIManager::UpkeepBackKey() {
 }
 
 void GUIManager::ShowOnly(const Object& panel) {
-  const Object* panels[] = {&gameHUDObj,   &mainMenuObj,  &levelsObj,    &pauseObj,
-                            &gameOverObj,  &levelCompleteObj, &howToPlayObj, &quitObj,
-                            &SelectLevel1, &SelectLevel2, &SelectLevel3, &SelectTrain};
+  const Object* panels[] = {&gameHUDObj,   &mainMenuObj, &levelsObj,    &pauseObj,     &gameOverObj,  &levelCompleteObj,
+                            &howToPlayObj, &quitObj,     &SelectLevel1, &SelectLevel2, &SelectLevel3, &SelectTrain};
   for (const Object* p : panels) SetShown(*p, p == &panel);
 }
 
@@ -187,7 +186,7 @@ void GUIManager::UpkeepLoadWatch() {
   }
   if (engine::Time::frameCount() < loadFrame_ + 2) return;
   watchingLoad_ = false;
-  const std::string what = expectedScene_.empty() ? "build index " + std::to_string(expectedIndex_)
-                                                  : "\"" + expectedScene_ + "\"";
+  const std::string what =
+      expectedScene_.empty() ? "build index " + std::to_string(expectedIndex_) : "\"" + expectedScene_ + "\"";
   GiveUpLoading("the scene " + what + " did not load");
 }

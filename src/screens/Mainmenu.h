@@ -11,7 +11,7 @@ class Mainmenu : public engine::Component {
  public:
   engine::Ref<engine::GameObject> MainMenu, TrainSelection, LevelSelection;
   engine::Ref<engine::GameObject> Train1, Train2, Train3, Train4;
-  engine::Ref<engine::GameObject> next1;  // a button
+  engine::Ref<engine::GameObject> next1;                                       // a button
   static constexpr std::int32_t& Traincounter = shared.Mainmenu.Traincounter;  // train on show from 0
 
   void onswitchcarnextfunction();

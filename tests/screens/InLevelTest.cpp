@@ -195,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         NextCase{"Level6", "M3Level1", 7, 0, {{"levellocked7", 7}, {"levellocked8", 8}}},
         NextCase{"Level7", "M3Level2", 0, 2, {{"levellocked8", 8}, {"levellocked9", 9}}},
         NextCase{"Level8", "M4Level1", 0, 1, {{"levellocked9", 9}}},
-        NextCase{"Level9", "M3Level3", GUIManager::kLevel10Selector, 0, {}},
-        NextCase{"Level10", nullptr, 0, 0, {}}),
+        NextCase{"Level9", "M3Level3", GUIManager::kLevel10Selector, 0, {}}, NextCase{"Level10", nullptr, 0, 0, {}}),
     [](const auto& info) { return std::string("From") + info.param.from; });
 
 TEST_F(InLevel, MainMenuFromPauseShowsTheLevelsPanelTwoSecondsLater) {

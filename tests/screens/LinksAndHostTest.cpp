@@ -20,10 +20,10 @@ TEST_F(ScreensTest, LinkButtonsOpenTheirAddressesAndChangeNoScreen) {
   Click("Privacyfunction");
   Click("_z_Privacylink");
   const std::string store = std::string(kStoreAddress) + world.settings().applicationId;
-  EXPECT_EQ(host::Recorder().calls, (V{"open https://store.test/developer?id=42", "open https://social.test/team",
-                                      "open https://store.test/developer?name=Team", "open " + store,
-                                      "share " + world.settings().productName + " | " + store,
-                                      "open https://team.test/privacy"}));
+  EXPECT_EQ(host::Recorder().calls,
+            (V{"open https://store.test/developer?id=42", "open https://social.test/team",
+               "open https://store.test/developer?name=Team", "open " + store,
+               "share " + world.settings().productName + " | " + store, "open https://team.test/privacy"}));
   EXPECT_EQ(world.prefs().GetInt("RatePanel", -1), 0);
   EXPECT_EQ(state(), MainStates::MENU);
   EXPECT_EQ(Showing(), (V{"mainMenuObj", "PrivacyPanel"}));
@@ -39,8 +39,8 @@ TEST(DesktopHost, OpensOnlyWebAddressesWithTheOpenerAndNoShell) {
                             });
   desktop.OpenUrl("https://example.test/a?b=c;rm -rf ~");
   desktop.OpenUrl("http://example.test");
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "ftp://x.test",
-                              "HTTPS//x.test", ""})
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "ftp://x.test", "HTTPS//x.test", ""})
     desktop.OpenUrl(refused);
   EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.test/a?b=c;rm -rf ~"},
                                                              {"xdg-open", "http://example.test"}}));
@@ -58,8 +58,8 @@ TEST(DesktopHost, OpenerThatCannotStartIsLogged) {
 
 TEST(DesktopHost, SharePanelCopiesTheLinkAndTheToastLastsThreeAndAHalfSeconds) {
   std::string clipboard;
-  host::DesktopHost desktop({}, [](const std::vector<std::string>&) { return true; },
-                            [&](const std::string& text) { clipboard = text; });
+  host::DesktopHost desktop(
+      {}, [](const std::vector<std::string>&) { return true; }, [&](const std::string& text) { clipboard = text; });
   desktop.Share("Six Aboard", "https://store.test/details?id=org.x");
   EXPECT_TRUE(desktop.sharePanel().open);
   EXPECT_EQ(desktop.sharePanel().title, "Share Via");

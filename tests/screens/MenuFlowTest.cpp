@@ -190,8 +190,8 @@ TEST_F(ScreensTest, EveryButtonOfTheCanvasIsBoundToAnOperationOfTheController) {
   // Everything but the scheduled calls and the calls from gameplay components has a button.
   std::set<std::string> expected;
   for (const auto& op : gui().Operations()) expected.insert(std::string(op.name));
-  for (const char* notAButton : {"GameHodOn", "MainmenuOn", "Sceneplay", "StartLevel", "LevelsOpenFromMain",
-                                 "LevelComplete", "GameOver"})
+  for (const char* notAButton :
+       {"GameHodOn", "MainmenuOn", "Sceneplay", "StartLevel", "LevelsOpenFromMain", "LevelComplete", "GameOver"})
     expected.erase(notAButton);
   EXPECT_EQ(bound, expected);
   EXPECT_EQ(world.LogCount("Binding"), 0);
@@ -216,9 +216,7 @@ struct LockCase {
 TEST_F(ScreensTest, LockImagesAtStartUpFollowTheKeys) {
   const LockCase cases[] = {
       {"fresh install", {}, {2, 3, 4, 5, 6, 7, 8, 9}},
-      {"level 4 open, 5 absent",
-       {{"levellocked2", 2}, {"levellocked3", 2}, {"levellocked4", 4}},
-       {3, 5, 6, 7, 8, 9}},
+      {"level 4 open, 5 absent", {{"levellocked2", 2}, {"levellocked3", 2}, {"levellocked4", 4}}, {3, 5, 6, 7, 8, 9}},
       {"a value above N opens N, N - 1 keeps it locked",
        {{"levellocked5", 7}, {"levellocked6", 5}, {"levellocked9", 9}},
        {2, 3, 4, 6, 7, 8}},

@@ -125,8 +125,8 @@ TEST_F(ScreensTest, ShowroomCountsWithinItsFourTrains) {
   EXPECT_EQ(world.prefs().GetInt("Train"), 4);
   for (int i = 0; i < 4; ++i) room->onswitchcarbackfunction();
   EXPECT_EQ(Mainmenu::Traincounter, 0);
-  EXPECT_EQ(world.logLines(), (V{"Next Train1", "Next Train2", "Next Train3", "Back Train2", "Back Train1",
-                                 "Back Train0"}));
+  EXPECT_EQ(world.logLines(),
+            (V{"Next Train1", "Next Train2", "Next Train3", "Back Train2", "Back Train1", "Back Train0"}));
   Mainmenu::Traincounter = -1;  // taken as unsigned: too large to go on
   room->onswitchcarnextfunction();
   room->onswitchcarbackfunction();
