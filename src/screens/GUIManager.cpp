@@ -83,11 +83,7 @@ std::span<const engine::Operation> GUIManager::Operations() const {
 void GUIManager::Awake() { instance = this; }
 
 void GUIManager::Start() {
-  auto byTag = [](const char* tag) { return Object(engine::FindWithTag(tag)); };
-  YellowTrain = byTag("1stTrain");
-  BlueTran = byTag("2ndTrain");
-  OrangeTran = byTag("3rdTrain");
-  GreenTrain = byTag("4thTrain");
+  FindTrainModels();
   StartCoroutine(ShowFirstTrainModel());
   Show(CoinsGemsHide);
   // The level reward statics are not credited here: the reward has already been paid into the store.
@@ -102,6 +98,14 @@ void GUIManager::Start() {
   for (const Object* o : {&buy15k, &buy20k, &buy25k, &lock15k, &lock20k, &lock25k}) Hide(*o);
   SetInteractable(TrainMenuMinus, false);
   ShowLevelLocks();
+}
+
+void GUIManager::FindTrainModels() {
+  auto byTag = [](const char* tag) { return Object(engine::FindWithTag(tag)); };
+  YellowTrain = byTag("1stTrain");
+  BlueTran = byTag("2ndTrain");
+  OrangeTran = byTag("3rdTrain");
+  GreenTrain = byTag("4thTrain");
 }
 
 engine::Routine GUIManager::ShowFirstTrainModel() {

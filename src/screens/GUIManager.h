@@ -143,6 +143,7 @@ class GUIManager : public engine::Component {
   void GiveUpLoading(const std::string& why);
 
  private:
+  void FindTrainModels();
   engine::Routine ShowFirstTrainModel();
   void ShowLevelLocks();
   void ApplyUnlockTable();

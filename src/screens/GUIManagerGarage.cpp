@@ -125,6 +125,12 @@ void GUIManager::UpkeepPurchases() {
 
 void GUIManager::UpkeepGarageButton() {
   if (engine::SceneManager::GetActiveSceneIndex() != kMenuScene) return;
+  // The show models belong to the menu scene: after a level they are new copies, all on show, until the
+  // garage takes them over again with the train it had on show.
+  if (!YellowTrain && engine::FindWithTag("1stTrain")) {
+    FindTrainModels();
+    ShowModel(TainMenuNumber);
+  }
   if (TainMenuNumber < 1 || TainMenuNumber > 4 || TainMenuNumber == oldtrainnumber) return;
   const Object* buttons[] = {&Train1, &Train2, &Train3, &Train4};
   for (int i = 0; i < 4; ++i) SetShown(*buttons[i], i + 1 == TainMenuNumber);

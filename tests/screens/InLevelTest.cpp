@@ -216,6 +216,12 @@ TEST_F(InLevel, MainMenuFromPauseShowsTheLevelsPanelTwoSecondsLater) {
   EXPECT_EQ(gui().SelectedTrain, 2) << "kept for the next level";
   EXPECT_TRUE(gui().mainmenuuuu) << "no level was completed: only the splash return rule clears it";
   EXPECT_EQ(world.FindObjectsOfType<GUIManager>().size(), 1u);
+  // The menu scene's show models are new copies; the garage shows only the train it had on show.
+  std::vector<std::string> models;
+  for (auto* m : world.FindGameObjectsWithTag("1stTrain")) models.push_back(m->tag());
+  for (const char* tag : {"2ndTrain", "3rdTrain", "4thTrain"})
+    if (world.FindWithTag(tag)) models.push_back(tag);
+  EXPECT_EQ(models, V{"1stTrain"});
 }
 
 TEST_F(InLevel, MainMenuAfterACompletedLevelGoesThroughTheReturnHandler) {
