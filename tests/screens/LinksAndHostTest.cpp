@@ -56,6 +56,13 @@ TEST(DesktopHost, OpenerThatCannotStartIsLogged) {
   EXPECT_EQ(log, V{"Host: could not start xdg-open for \"https://example.test\""});
 }
 
+TEST(DesktopHost, SpawnStartsAProgramFromThePathWithoutAShell) {
+  EXPECT_TRUE(host::SpawnDetached({"true"}));
+  EXPECT_FALSE(host::SpawnDetached({"six-aboard-no-such-program"}));
+  EXPECT_FALSE(host::SpawnDetached({"true; echo shell"})) << "one program name, not a command line";
+  EXPECT_FALSE(host::SpawnDetached({}));
+}
+
 TEST(DesktopHost, SharePanelCopiesTheLinkAndTheToastLastsThreeAndAHalfSeconds) {
   std::string clipboard;
   host::DesktopHost desktop(
