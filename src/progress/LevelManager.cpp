@@ -89,10 +89,13 @@ void LevelManager::ActivateLayout() {
       {gui->level1 == 7, &M3Level1, true, &M2Level3, false},
       {gui->level3 == 2, &M3Level1, false, &M3Level2, true},
       {gui->level3 == 1, &M3Level1, false, &M4Level1, true},
+      {gui->level1 == GUIManager::kLevel10Selector, &M3Level3, true, &M4Level1, false},
   };
+  bool any = false;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];
     if (!row.holds) continue;
+    any = true;
     GameManager::Instance()->mainstate = MainStates::GAME;
     SetActive(*row.first, row.firstActive);
     if (row.second) SetActive(*row.second, row.secondActive);
@@ -102,6 +105,10 @@ void LevelManager::ActivateLayout() {
     if (i == 7)
       if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
   }
+  // Without a layout the state never becomes GAME and the loading screen would wait forever.
+  if (!any)
+    gui->GiveUpLoading("no level layout for the selectors level1 " + std::to_string(gui->level1) + ", level3 " +
+                       std::to_string(gui->level3));
 }
 
 void LevelManager::ChooseCamera() {

@@ -18,7 +18,7 @@ class LevelManager : public engine::Component {
   static constexpr engine::Ref<LevelManager>& instance = shared.LevelManager.instance;
   static engine::Ref<LevelManager> Instance() { return instance; }
 
-  // Layouts: mission m, level l (M3Level3 is declared for the designer and never used).
+  // Layouts: mission m, level l; M3Level3 is level 10's.
   engine::Ref<engine::GameObject> M1Level1, M1Level2, M1Level3;
   engine::Ref<engine::GameObject> M2Level1, M2Level2, M2Level3;
   engine::Ref<engine::GameObject> M3Level1, M3Level2, M3Level3;

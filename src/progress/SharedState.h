@@ -21,6 +21,7 @@ class AutoTrainSttings;
 class GameManager;
 class GameOverTrigger;
 class GUIManager;
+struct GameConfig;
 class LevelManager;
 class SoundManager;
 class levelCompleteTrigger;
@@ -72,6 +73,13 @@ struct SharedState {
     bool TestIds = false;
     ads::AdvertIds ids;  // filled from the configuration before the first scene loads
   } AdsController;
+  // Screens: the configuration in force and the showroom's train counter.
+  struct GameConfigState {
+    std::shared_ptr<const ::GameConfig> current;  // none until installed at start-up
+  } GameConfig;
+  struct MainmenuState {
+    std::int32_t Traincounter = 0;
+  } Mainmenu;
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;

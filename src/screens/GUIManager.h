@@ -1,25 +1,169 @@
-// GUIManager, the screen controller on the persistent canvas. It keeps the player's choices across scene
-// loads: the chosen train, the level selectors, the gameplay camera and the hold flag that stops the
-// train while a panel covers a level. The panels and buttons it drives come with the screens.
+// GUIManager, the screen controller on the persistent canvas.
+//
+// Buttons only set the game state and a few flags, open or close the overlays (settings, privacy, wheel),
+// load scenes and ask for adverts; the per-frame upkeep turns the state into the visible panel set, the
+// menu-music volume and the hold flag `pause`, keeps the balance labels and garage overlays current and
+// handles the back key. The controller also carries the player's choices (train, level selectors,
+// camera) from the menu scene into the gameplay scene.
+//
+// Member definitions are spread by concern: GUIManager.cpp (start-up, operation table, menu buttons,
+// shared helpers), GUIManagerLevels.cpp, GUIManagerGarage.cpp, GUIManagerInLevel.cpp,
+// GUIManagerUpkeep.cpp, GUIManagerLinks.cpp (and the quit question).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "progress/SharedState.h"
 #include "platform/engine/Services.h"
+#include "platform/engine/UI.h"
+#include "progress/SharedState.h"
 
 class GUIManager : public engine::Component {
  public:
+  using Object = engine::Ref<engine::GameObject>;
+
   static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
   static engine::Ref<GUIManager> Instance() { return instance; }
 
-  bool pause = false;              // a pause, game-over, level-complete or loading panel covers the level
-  std::int32_t SelectedTrain = 0;  // 1 to 4 once chosen in the garage
-  std::int32_t level1 = 0;         // 1 to 7 for levels 1 to 7
-  std::int32_t level2 = 0;         // only ever reset to 0
-  std::int32_t level3 = 0;         // 2 for level 8, 1 for level 9
-  bool cam1 = false, cam2 = false, cam3 = false;  // gameplay camera: main, side, top
+  // Scene indexes of the build list.
+  static constexpr int kSplashScene = 0, kMenuScene = 1, kGameplayScene = 2;
+  // Level 10 has a selector value of its own, set in level1 (levels 1 to 7 use 1 to 7 there).
+  static constexpr std::int32_t kLevel10Selector = 10;
+
+  Object mainMenuObj, gameHUDObj, levelsObj, pauseObj, gameOverObj, levelCompleteObj, howToPlayObj, quitObj;
+  bool MissionNumber1 = false, MissionNumber2 = false, MissionNumber3 = false;
+  std::int32_t level1 = 0;  // 1 to 7 for levels 1 to 7, kLevel10Selector for level 10
+  std::int32_t level2 = 0;  // only ever reset to 0
+  std::int32_t level3 = 0;  // 2 for level 8, 1 for level 9
+  Object Cam1;
+  bool cam1 = false;
+  Object Cam2;
+  bool cam2 = false;
+  Object Cam3;
+  bool cam3 = false;
+  Object SelectLevel1, SelectLevel2, SelectLevel3;  // mission panels over the levels panel
+  Object SelectTrain;                               // garage panel
+  std::int32_t TainMenuNumber = 0;                  // train on show in the garage, 1 to 4
+  std::int32_t SelectedTrain = 0;                   // train chosen for play, 1 to 4; 0 until chosen
+  Object TrainMenuPlus, TrainMenuMinus;             // garage arrows (with a Button)
+  Object Train1, Train2, Train3, Train4;            // garage select buttons
+  Object loadingscreen;
+  bool pause = false;                // a pause, game-over, level-complete or loading panel covers the level
+  std::int32_t oldtrainnumber = -1;  // garage train whose select button was last shown; -1 none yet
+  Object level2lock, level3lock, level4lock, level5lock, level6lock, level7lock, level8lock, level9lock;
+  bool mainMeeeeoow = false;  // a level was completed since the menu scene was last opened
+  bool mainmenuuuu = false;   // the main-menu button of a level was pressed
+  Object CoinsGemsHide;
+  engine::Ref<engine::Text> totalscore, totalgems;
+  Object buy15k, buy20k, buy25k;
+  Object lock15k, lock20k, lock25k;
+  Object select15k, select20k, select25k;
+  Object cashnotenoughpanel;
+  Object watchvideoerrorpanel;
+  Object YellowTrain, BlueTran, OrangeTran, GreenTrain;  // garage show models, found by tag
+  Object settingpanel, PrivacyPanel, SpinWheelpanel;
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the per-frame upkeep
+  std::span<const engine::Operation> Operations() const override;
+
+  // ---- menu ----
+  void OnPlay();
+  void OnHowToPlay();
+  void menu();
+  void menu_modeSelection();
+  void missioncancel();
+  void SettingbtnFn();
+  void SettingbtnCloseFn();
+  void Privacyfunction();
+  void PrivacyCrossBtnfunction();
+  void Dailyreward();
+  void SpinWheelpanelCross();
+  void cancelWatchVideo();
+  void GameHodOn();
+  void MainmenuOn();
+  void Sceneplay();
+
+  // ---- levels ----
+  void Level1();
+  void Level2();
+  void Level3();
+  void Level4();
+  void Level5();
+  void Level6();
+  void Level7();
+  void Level8();
+  void Level9();
+  void Level10();
+  void StartLevel();
+  void levelcancel();
+  void LevelsOpenFromMain();
+  // Level 1 to 10 that the selectors name, 0 for none.
+  int SelectedLevel() const;
+
+  // ---- garage ----
+  void TrainPlus();
+  void TrainMinus();
+  void selectbutton(int price);
+  void closecasherrorpanel();
+  void SelectTrain1();
+  void SelectTrain2();
+  void SelectTrain3();
+  void SelectTrain4();
+
+  // ---- in level ----
+  void OnPause();
+  void OnResume();
+  void OnRestart();
+  void OnNextLevel();
+  void OnMainMenu();
+  void LevelComplete();
+  void GameOver();
+  void camera1();
+  void camera2();
+  void camera3();
+  void Horn();
+
+  // ---- quit ----
+  void forQuit();
+  void Quit();
+  void OnNoQuit();
+
+  // ---- links ----
+  void OnMoreApps();
+  void OnLikeUs();
+  void _OKMore();
+  void _OKRate();
+  void _OKShare();
+  void _z_Privacylink();
+
+  // Something the loading screen waits for will never come (a scene that did not load, a level with no
+  // layout): logs `why` and goes back to the main menu.
+  void GiveUpLoading(const std::string& why);
+
+ private:
+  void FindTrainModels();
+  engine::Routine ShowFirstTrainModel();
+  void ShowLevelLocks();
+  void ApplyUnlockTable();
+  void StartLevelLoad(int level);
+  void SetSelectors(int level);
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& name);
+  void ShowModel(int train);
+  void ShowOverlaysOf(int train);  // 0: none
+  void UpkeepPurchases();
+  void UpkeepReturnRule();
+  void UpkeepGarageButton();
+  void UpkeepBackKey();
+  void UpkeepPanels();
+  void UpkeepLoadWatch();
+  void ShowOnly(const Object& panel);
+
+  // A scene load this controller asked for, checked the frame after (loads happen at the end of a frame).
+  std::string expectedScene_;
+  int expectedIndex_ = -1;
+  std::uint64_t loadFrame_ = 0;
+  bool watchingLoad_ = false;
 };

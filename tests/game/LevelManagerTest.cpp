@@ -50,6 +50,7 @@ class LevelManagerScene : public WorldTest {
       autoTrain = &w.CreateObject("StartSwitch").AddComponent<AutoTrainSttings>();
     });
     Step();
+    gui->SetEnabled(false);  // only its fields are used here; its upkeep is tested with the screens
     game->mainstate = MainStates::LOADING;
     gui->pause = true;
     autoTrain->AutoTrain = true;  // as if the start switch had been passed, so that clearing it shows
@@ -156,7 +157,11 @@ TEST_P(LevelManagerLayouts, ActivatesTheChosenLayoutAndStartsTheLevel) {
   for (int i = 0; i < static_cast<int>(kLayouts.size()); ++i)
     EXPECT_EQ(layout(i).activeSelf(), i == c.after) << "layout " << i;
   const bool started = c.horns > 0;
-  EXPECT_EQ(game->mainstate, started ? MainStates::GAME : MainStates::LOADING);
+  // Without a layout the loading screen would wait forever: the bootstrap sends the player to the menu.
+  EXPECT_EQ(game->mainstate, started ? MainStates::GAME : MainStates::MENU);
+  EXPECT_EQ(world.LogCount("GUIManager: no level layout for the selectors level1 " + std::to_string(c.level1) +
+                           ", level3 " + std::to_string(c.level3) + "; back to the main menu"),
+            started ? 0 : 1);
   EXPECT_EQ(horns(), c.horns);
   EXPECT_EQ(canvasEnables->enables, started ? 1 : 0);
   EXPECT_FALSE(canvas().activeSelf()) << "the loading hold still covers the level";
@@ -173,6 +178,7 @@ const LayoutCase kLayoutCases[] = {
     {"level7", 7, 0, kM2L3, kM3L1, 1, false},
     {"level8", 0, 2, kM3L1, kM3L2, 1, true},
     {"level9", 0, 1, kM3L1, kM4L1, 1, false},
+    {"level10", 10, 0, kM4L1, kM3L3, 1, false},
     {"noSelector", 0, 0, kM1L1, kM1L1, 0, false},
     {"level1Above7", 8, 0, kM1L1, kM1L1, 0, false},
     // Both rows are carried out: level 7's layout goes on, then level 9's row takes it off.

@@ -1,0 +1,280 @@
+#include "content/MenuCanvas.h"
+
+#include <optional>
+#include <string>
+
+#include "screens/GUIManager.h"
+
+namespace content {
+
+namespace {
+using engine::GameObject;
+using glm::vec2;
+using glm::vec4;
+
+const vec4 kPanel{0.08f, 0.10f, 0.16f, 0.92f};
+const vec4 kOverlay{0.12f, 0.14f, 0.22f, 0.97f};
+const vec4 kButton{0.20f, 0.45f, 0.80f, 1.0f};
+const vec4 kLock{0.15f, 0.15f, 0.15f, 0.95f};
+const vec4 kMarker{1.0f, 0.85f, 0.20f, 1.0f};
+
+class Layout {
+ public:
+  Layout(engine::World& w, GUIManager& gui) : w_(w), gui_(gui) {}
+
+  GameObject& Rect(GameObject& parent, const std::string& name, vec2 pos, vec2 size, vec2 anchor = {0.5f, 0.5f}) {
+    GameObject& o = w_.CreateObject(name, &parent);
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.anchor = anchor;
+    rect.position = pos;
+    rect.size = size;
+    return o;
+  }
+
+  // Full-screen, hidden until the upkeep or an operation shows it.
+  GameObject& Panel(GameObject& parent, const std::string& name, vec4 color = kPanel) {
+    GameObject& o = w_.CreateObject(name, &parent);
+    o.AddComponent<engine::RectTransform>().stretch = true;
+    o.AddComponent<engine::Image>().color = color;
+    o.SetActive(false);
+    return o;
+  }
+
+  GameObject& Box(GameObject& parent, const std::string& name, vec2 pos, vec2 size, vec4 color) {
+    GameObject& o = Rect(parent, name, pos, size);
+    o.AddComponent<engine::Image>().color = color;
+    return o;
+  }
+
+  engine::Text& Label(GameObject& parent, const std::string& name, const std::string& text, vec2 pos,
+                      vec2 size = {600, 60}, int fontSize = 32) {
+    GameObject& o = Rect(parent, name, pos, size);
+    auto& label = o.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    return label;
+  }
+
+  GameObject& Button(GameObject& parent, const std::string& name, const std::string& text, vec2 pos,
+                     const char* operation, std::optional<int> arg = std::nullopt, vec2 size = {260, 64}) {
+    GameObject& o = Box(parent, name, pos, size, kButton);
+    auto& button = o.AddComponent<engine::Button>();
+    button.onClick.push_back(arg ? engine::Binding::To(gui_, operation, *arg) : engine::Binding::To(gui_, operation));
+    Label(o, name + "Text", text, {0, 0}, size, 26);
+    return o;
+  }
+
+  // An image over a button that takes its presses (a sibling drawn after it, not a child).
+  GameObject& Cover(GameObject& parent, const std::string& name, const std::string& text, vec2 pos, vec2 size) {
+    GameObject& o = Box(parent, name, pos, size, kLock);
+    Label(o, name + "Text", text, {0, 0}, size, 22);
+    return o;
+  }
+
+ private:
+  engine::World& w_;
+  GUIManager& gui_;
+};
+
+vec2 LevelSlot(int index) {  // ten buttons in two rows of five
+  return {-440.0f + 220.0f * static_cast<float>(index % 5), 90.0f - 160.0f * static_cast<float>(index / 5)};
+}
+}  // namespace
+
+GameObject& BuildMenuCanvas(engine::World& w) {
+  GameObject& root = w.CreateObject(kMenuCanvasTemplate);
+  root.AddComponent<engine::Canvas>().sortOrder = 10;  // over the level's own HUD canvas
+  root.AddComponent<engine::RectTransform>().stretch = true;
+  GUIManager& gui = root.AddComponent<GUIManager>();
+  Layout ui(w, gui);
+
+  // ---- in-level HUD ----
+  GameObject& hud = w.CreateObject("gameHUDObj", &root);
+  hud.AddComponent<engine::RectTransform>().stretch = true;
+  hud.SetActive(false);
+  gui.gameHUDObj = &hud;
+  ui.Button(hud, "OnPause", "Pause", {-560, 310}, "OnPause", std::nullopt, {120, 60});
+  ui.Button(hud, "Horn", "Horn", {560, -60}, "Horn", std::nullopt, {120, 80});
+  const char* cameraOps[] = {"camera1", "camera2", "camera3"};
+  GUIManager::Object* markers[] = {&gui.Cam1, &gui.Cam2, &gui.Cam3};
+  for (int i = 0; i < 3; ++i) {
+    const vec2 pos{320.0f + 90.0f * static_cast<float>(i), 310.0f};
+    ui.Button(hud, cameraOps[i], "Cam " + std::to_string(i + 1), pos, cameraOps[i], std::nullopt, {80, 60});
+    GameObject& marker = ui.Box(hud, "Cam" + std::to_string(i + 1), pos + vec2(0, -40), {80, 8}, kMarker);
+    marker.GetComponent<engine::Image>()->raycastTarget = false;
+    marker.SetActive(false);
+    *markers[i] = &marker;
+  }
+
+  // ---- main menu ----
+  GameObject& mainMenu = ui.Panel(root, "mainMenuObj");
+  mainMenu.SetActive(true);  // the first screen; its rule then waits until another screen hides it
+  gui.mainMenuObj = &mainMenu;
+  ui.Label(mainMenu, "Title", "Six Aboard", {0, 250}, {800, 100}, 64);
+  ui.Button(mainMenu, "OnPlay", "Play", {0, 110}, "OnPlay", std::nullopt, {320, 90});
+  ui.Button(mainMenu, "OnHowToPlay", "How to play", {0, 10}, "OnHowToPlay");
+  ui.Button(mainMenu, "Dailyreward", "Daily reward", {0, -70}, "Dailyreward");
+  ui.Button(mainMenu, "forQuit", "Quit", {0, -150}, "forQuit");
+  ui.Button(mainMenu, "SettingbtnFn", "Settings", {-520, 290}, "SettingbtnFn", std::nullopt, {200, 60});
+  ui.Button(mainMenu, "Privacyfunction", "Privacy", {-520, 220}, "Privacyfunction", std::nullopt, {200, 60});
+  const char* links[][2] = {{"OnMoreApps", "More apps"},
+                            {"OnLikeUs", "Like us"},
+                            {"_OKRate", "Rate"},
+                            {"_OKShare", "Share"},
+                            {"_OKMore", "Our page"}};
+  for (int i = 0; i < 5; ++i)
+    ui.Button(mainMenu, links[i][0], links[i][1], {-440.0f + 220.0f * static_cast<float>(i), -290}, links[i][0],
+              std::nullopt, {200, 60});
+
+  // ---- how to play ----
+  GameObject& howTo = ui.Panel(root, "howToPlayObj");
+  gui.howToPlayObj = &howTo;
+  ui.Label(howTo, "HowToPlayText",
+           "Drag the throttle up to go, press brake to slow down, throw the junction lever where the track "
+           "splits, mind the signals, and stop at the station so all six passengers can board.",
+           {0, 60}, {1000, 300}, 28);
+  ui.Button(howTo, "menu", "Back", {0, -250}, "menu");
+
+  // ---- garage ----
+  GameObject& garage = ui.Panel(root, "SelectTrain", vec4(0.08f, 0.10f, 0.16f, 0.35f));
+  gui.SelectTrain = &garage;
+  ui.Label(garage, "GarageTitle", "Choose your train", {0, 300}, {800, 70}, 44);
+  gui.TrainMenuMinus = &ui.Button(garage, "TrainMenuMinus", "<", {-540, 0}, "TrainMinus", std::nullopt, {100, 100});
+  gui.TrainMenuPlus = &ui.Button(garage, "TrainMenuPlus", ">", {540, 0}, "TrainPlus", std::nullopt, {100, 100});
+  GUIManager::Object* selects[] = {&gui.Train1, &gui.Train2, &gui.Train3, &gui.Train4};
+  const char* selectOps[] = {"SelectTrain1", "SelectTrain2", "SelectTrain3", "SelectTrain4"};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& b =
+        ui.Button(garage, "Train" + std::to_string(i + 1), "Select", {0, -260}, selectOps[i], std::nullopt, {300, 80});
+    b.GetComponent<engine::Button>()->interactable = i == 0;  // bought trains are made interactable
+    b.SetActive(false);
+    *selects[i] = &b;
+  }
+  struct Offer {
+    const char* suffix;
+    int price;
+    const char* text;
+    GUIManager::Object GUIManager::*buy, GUIManager::*lock, GUIManager::*select;
+  };
+  const Offer offers[] = {
+      {"15k", 3000, "Buy for 3000 coins", &GUIManager::buy15k, &GUIManager::lock15k, &GUIManager::select15k},
+      {"20k", 6000, "Buy for 6000 coins", &GUIManager::buy20k, &GUIManager::lock20k, &GUIManager::select20k},
+      {"25k", 250, "Buy for 250 gems", &GUIManager::buy25k, &GUIManager::lock25k, &GUIManager::select25k},
+  };
+  for (const Offer& o : offers) {
+    GameObject& lock = ui.Cover(garage, std::string("lock") + o.suffix, "Locked", {0, 40}, {220, 90});
+    GameObject& select = ui.Cover(garage, std::string("select") + o.suffix, "Not bought", {0, -260}, {300, 80});
+    GameObject& buy =
+        ui.Button(garage, std::string("buy") + o.suffix, o.text, {0, -170}, "selectbutton", o.price, {340, 70});
+    for (GameObject* g : {&lock, &select, &buy}) g->SetActive(false);
+    gui.*o.lock = &lock;
+    gui.*o.select = &select;
+    gui.*o.buy = &buy;
+  }
+  ui.Button(garage, "menu", "Main menu", {-520, 300}, "menu", std::nullopt, {200, 60});
+
+  // ---- levels panel and the mission panels ----
+  GameObject& levels = ui.Panel(root, "levelsObj");
+  gui.levelsObj = &levels;
+  ui.Label(levels, "LevelsTitle", "Choose a level", {0, 290}, {800, 70}, 44);
+  for (int i = 0; i < 10; ++i) {
+    const std::string op = "Level" + std::to_string(i + 1);
+    ui.Button(levels, op, std::to_string(i + 1), LevelSlot(i), op.c_str(), std::nullopt, {180, 120});
+  }
+  GUIManager::Object GUIManager::*locks[] = {&GUIManager::level2lock, &GUIManager::level3lock, &GUIManager::level4lock,
+                                             &GUIManager::level5lock, &GUIManager::level6lock, &GUIManager::level7lock,
+                                             &GUIManager::level8lock, &GUIManager::level9lock};
+  for (int n = 2; n <= 9; ++n)
+    gui.*locks[n - 2] = &ui.Cover(levels, "level" + std::to_string(n) + "lock", "Locked", LevelSlot(n - 1), {180, 120});
+  ui.Button(levels, "menu_modeSelection", "Garage", {-200, -280}, "menu_modeSelection");
+  ui.Button(levels, "menu", "Main menu", {200, -280}, "menu");
+
+  GUIManager::Object* missions[] = {&gui.SelectLevel1, &gui.SelectLevel2, &gui.SelectLevel3};
+  const int firstLevel[] = {1, 4, 7}, lastLevel[] = {3, 6, 10};
+  for (int m = 0; m < 3; ++m) {
+    GameObject& panel = ui.Panel(root, "SelectLevel" + std::to_string(m + 1));
+    *missions[m] = &panel;
+    ui.Label(panel, "MissionTitle", "Mission " + std::to_string(m + 1), {0, 290}, {800, 70}, 44);
+    for (int n = firstLevel[m]; n <= lastLevel[m]; ++n) {
+      const std::string op = "Level" + std::to_string(n);
+      ui.Button(panel, op, std::to_string(n), LevelSlot(n - firstLevel[m]), op.c_str(), std::nullopt, {180, 120});
+    }
+    ui.Button(panel, "levelcancel", "Back", {-200, -280}, "levelcancel");
+    ui.Button(panel, "missioncancel", "Garage", {200, -280}, "missioncancel");
+  }
+
+  // ---- panels over a level ----
+  GameObject& pausePanel = ui.Panel(root, "pauseObj");
+  gui.pauseObj = &pausePanel;
+  ui.Label(pausePanel, "PauseTitle", "Paused", {0, 220}, {800, 80}, 56);
+  ui.Button(pausePanel, "OnResume", "Resume", {0, 80}, "OnResume");
+  ui.Button(pausePanel, "OnRestart", "Restart", {0, -10}, "OnRestart");
+  ui.Button(pausePanel, "OnMainMenu", "Main menu", {0, -100}, "OnMainMenu");
+
+  GameObject& over = ui.Panel(root, "gameOverObj");
+  gui.gameOverObj = &over;
+  ui.Label(over, "GameOverTitle", "Game over", {0, 220}, {800, 80}, 56);
+  ui.Button(over, "OnRestart", "Restart", {0, 40}, "OnRestart");
+  ui.Button(over, "OnMainMenu", "Main menu", {0, -50}, "OnMainMenu");
+
+  GameObject& complete = ui.Panel(root, "levelCompleteObj");
+  gui.levelCompleteObj = &complete;
+  ui.Label(complete, "LevelCompleteTitle", "Level complete", {0, 220}, {800, 80}, 56);
+  ui.Button(complete, "OnNextLevel", "Next level", {0, 80}, "OnNextLevel");
+  ui.Button(complete, "OnRestart", "Restart", {0, -10}, "OnRestart");
+  ui.Button(complete, "OnMainMenu", "Main menu", {0, -100}, "OnMainMenu");
+
+  GameObject& quit = ui.Panel(root, "quitObj");
+  gui.quitObj = &quit;
+  ui.Label(quit, "QuitQuestion", "Leave the game?", {0, 120}, {800, 80}, 48);
+  ui.Button(quit, "Quit", "Yes", {-160, -40}, "Quit", std::nullopt, {220, 70});
+  ui.Button(quit, "OnNoQuit", "No", {160, -40}, "OnNoQuit", std::nullopt, {220, 70});
+
+  // ---- balances, shown on the menu screens ----
+  GameObject& balances = ui.Rect(root, "CoinsGemsHide", {-20, -20}, {360, 60}, {1.0f, 1.0f});
+  balances.GetComponent<engine::RectTransform>()->pivot = {1.0f, 1.0f};
+  gui.CoinsGemsHide = &balances;
+  ui.Label(balances, "CoinsCaption", "Coins", {-130, 0}, {80, 50}, 20);
+  gui.totalscore = &ui.Label(balances, "totalscore", "0", {-50, 0}, {100, 50}, 28);
+  ui.Label(balances, "GemsCaption", "Gems", {50, 0}, {80, 50}, 20);
+  gui.totalgems = &ui.Label(balances, "totalgems", "0", {130, 0}, {100, 50}, 28);
+
+  // ---- overlays and messages ----
+  GameObject& settings = ui.Panel(root, "settingpanel", kOverlay);
+  gui.settingpanel = &settings;
+  ui.Label(settings, "SettingsTitle", "Settings", {0, 250}, {800, 80}, 48);
+  ui.Label(settings, "SettingsText", "Sound and music", {0, 80}, {800, 60}, 30);
+  ui.Button(settings, "SettingbtnCloseFn", "Close", {0, -250}, "SettingbtnCloseFn");
+
+  GameObject& privacy = ui.Panel(root, "PrivacyPanel", kOverlay);
+  gui.PrivacyPanel = &privacy;
+  ui.Label(privacy, "PrivacyTitle", "Privacy", {0, 250}, {800, 80}, 48);
+  ui.Label(privacy, "PrivacyText", "Your progress stays on this device.", {0, 100}, {900, 60}, 28);
+  ui.Button(privacy, "_z_Privacylink", "Privacy policy", {0, -40}, "_z_Privacylink", std::nullopt, {320, 64});
+  ui.Button(privacy, "PrivacyCrossBtnfunction", "Close", {0, -250}, "PrivacyCrossBtnfunction");
+
+  GameObject& wheel = ui.Panel(root, "SpinWheelpanel", kOverlay);
+  gui.SpinWheelpanel = &wheel;
+  ui.Label(wheel, "SpinWheelTitle", "Daily reward", {0, 290}, {800, 80}, 48);
+  ui.Button(wheel, "SpinWheelpanelCross", "Close", {520, 290}, "SpinWheelpanelCross", std::nullopt, {160, 60});
+
+  GameObject& cash = ui.Box(root, "cashnotenoughpanel", {0, 0}, {640, 300}, kOverlay);
+  cash.SetActive(false);
+  gui.cashnotenoughpanel = &cash;
+  ui.Label(cash, "CashText", "Not enough coins or gems", {0, 60}, {600, 60}, 30);
+  ui.Button(cash, "closecasherrorpanel", "OK", {0, -80}, "closecasherrorpanel", std::nullopt, {200, 64});
+
+  GameObject& video = ui.Box(root, "watchvideoerrorpanel", {0, 0}, {640, 300}, kOverlay);
+  video.SetActive(false);
+  gui.watchvideoerrorpanel = &video;
+  ui.Label(video, "VideoErrorText", "No video to watch right now", {0, 60}, {600, 60}, 30);
+  ui.Button(video, "cancelWatchVideo", "OK", {0, -80}, "cancelWatchVideo", std::nullopt, {200, 64});
+
+  GameObject& loading = ui.Panel(root, "loadingscreen", vec4(0.02f, 0.02f, 0.05f, 1.0f));
+  gui.loadingscreen = &loading;
+  ui.Label(loading, "LoadingText", "Loading...", {0, 0}, {600, 80}, 48);
+
+  return root;
+}
+
+}  // namespace content

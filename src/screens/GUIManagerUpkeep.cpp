@@ -1,0 +1,192 @@
+// The per-frame upkeep. Buttons only set the state; this is what shows the screens. Every frame, in order:
+//   1. "levellocked9" holds 9;
+//   2. the balance labels;
+//   3. the overlays of bought trains hidden, their select buttons interactable;
+//   4. the return rule: the splash scene with the return-to-menu flag loads the menu at once;
+//   5. the garage's select button of the train on show (menu scene only);
+//   6. the back key: overlays first, then by state;
+//   7. the panel rule of the (possibly new) state;
+//   8. a scene load that did not happen sends the player back to the menu.
+#include <array>
+
+#include "platform/engine/Audio.h"
+#include "platform/engine/UI.h"
+#include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+#include "screens/ScreenCalls.h"
+
+using namespace screens;
+
+namespace {
+constexpr int kHudShownEffect = 1;
+
+void SetState(MainStates state) {
+  if (auto game = GameManager::Instance()) game->mainstate = state;
+}
+MainStates State() {
+  auto game = GameManager::Instance();
+  return game ? game->mainstate : MainStates::MENU;
+}
+}  // namespace
+
+void GUIManager::Update() {
+  auto& store = engine::Prefs();
+  store.SetInt("levellocked9", 9);
+  if (totalscore) totalscore->text = std::to_string(store.GetInt("totalscore"));
+  if (totalgems) totalgems->text = std::to_string(store.GetInt("totalgems"));
+  UpkeepPurchases();
+  UpkeepReturnRule();
+  UpkeepGarageButton();
+  if (Controls::Current().Pressed(Action::Back)) UpkeepBackKey();
+  UpkeepPanels();
+  UpkeepLoadWatch();
+}
+
+void GUIManager::UpkeepReturnRule() {
+  if (engine::SceneManager::GetActiveSceneIndex() != kSplashScene || !mainmenuuuu) return;
+  LoadScene(kMenuScene);
+  SetState(MainStates::MENU);
+  mainmenuuuu = false;
+  Hide(loadingscreen);
+}
+
+void GUIManager::UpkeepBackKey() {
+  // Overlays close first, whatever the state.
+  for (const Object* overlay : {&PrivacyPanel, &SpinWheelpanel, &settingpanel}) {
+    if (!Showing(*overlay)) continue;
+    Hide(*overlay);
+    BannerHide();
+    return;
+  }
+  switch (State()) {
+    case MainStates::MENU:
+      SetState(MainStates::QUIT);
+      BannerShow();
+      VideoInterstitial();
+      break;
+    case MainStates::QUIT:
+      SetState(MainStates::MENU);
+      BannerHide();
+      break;
+    case MainStates::PAUSE:
+      SetState(MainStates::GAME);
+      OnResume();
+      break;
+    case MainStates::GAME:
+      SetState(MainStates::PAUSE);
+      OnPause();
+      break;
+    case MainStates::LEVELS:
+    case MainStates::HOWTOPLAY:
+    case MainStates::TRAIN:
+      SetState(MainStates::MENU);
+      break;
+    case MainStates::LEVEL1:
+    case MainStates::LEVEL2:
+    case MainStates::LEVEL3:
+      SetState(MainStates::LEVELS);
+      break;
+    default:  // game over, level complete and loading wait for their buttons
+      break;
+  }
+}
+
+void GUIManager::ShowOnly(const Object& panel) {
+  const Object* panels[] = {&gameHUDObj,   &mainMenuObj, &levelsObj,    &pauseObj,     &gameOverObj,  &levelCompleteObj,
+                            &howToPlayObj, &quitObj,     &SelectLevel1, &SelectLevel2, &SelectLevel3, &SelectTrain};
+  for (const Object* p : panels) SetShown(*p, p == &panel);
+}
+
+void GUIManager::UpkeepPanels() {
+  const MainStates state = State();
+  struct Rule {
+    MainStates state;
+    Object GUIManager::*trigger;  // the rule runs while this panel is hidden
+    Object GUIManager::*shown;    // null: none of the list
+  };
+  using G = GUIManager;
+  static constexpr std::array<Rule, 13> kRules{{
+      {MainStates::GAME, &G::gameHUDObj, &G::gameHUDObj},
+      {MainStates::MENU, &G::mainMenuObj, &G::mainMenuObj},
+      {MainStates::LEVELS, &G::levelsObj, &G::levelsObj},
+      {MainStates::LEVEL1, &G::levelsObj, &G::SelectLevel1},
+      {MainStates::LEVEL2, &G::levelsObj, &G::SelectLevel2},
+      {MainStates::LEVEL3, &G::levelsObj, &G::SelectLevel3},
+      {MainStates::TRAIN, &G::levelsObj, &G::SelectTrain},
+      {MainStates::PAUSE, &G::pauseObj, &G::pauseObj},
+      {MainStates::GAMEOVER, &G::gameOverObj, &G::gameOverObj},
+      {MainStates::LEVELCOMPLETE, &G::levelCompleteObj, &G::levelCompleteObj},
+      {MainStates::HOWTOPLAY, &G::howToPlayObj, &G::howToPlayObj},
+      {MainStates::QUIT, &G::quitObj, &G::quitObj},
+      {MainStates::LOADING, &G::quitObj, nullptr},
+  }};
+  const Rule* rule = nullptr;
+  for (const Rule& r : kRules)
+    if (r.state == state) rule = &r;
+  // A template without the trigger panel stops the rule there.
+  if (!rule || !(this->*rule->trigger) || Showing(this->*rule->trigger)) return;
+  static const Object kNone;
+  ShowOnly(rule->shown ? this->*rule->shown : kNone);
+
+  switch (state) {
+    case MainStates::GAME:
+      Hide(CoinsGemsHide);
+      PlayEffect(kHudShownEffect);
+      SetMenuMusic(0);
+      Hide(loadingscreen);
+      pause = false;
+      break;
+    case MainStates::MENU:
+      pause = false;
+      SetMenuMusic(1);
+      SetFinishCamera(true);
+      break;
+    case MainStates::LEVELS:
+    case MainStates::QUIT:
+      SetMenuMusic(1);
+      SetFinishCamera(true);
+      break;
+    case MainStates::TRAIN:
+      SetMenuMusic(1);
+      SetFinishCamera(false);
+      break;
+    case MainStates::PAUSE:
+    case MainStates::GAMEOVER:
+      SetMenuMusic(0);
+      pause = true;
+      break;
+    case MainStates::LEVELCOMPLETE:
+      engine::AudioListener::SetVolume(0);
+      SetMenuMusic(0);
+      pause = true;
+      break;
+    case MainStates::LOADING:
+      Show(loadingscreen);
+      SetMenuMusic(1);
+      pause = true;
+      break;
+    default:  // the mission panels and how-to-play
+      SetMenuMusic(1);
+      break;
+  }
+}
+
+// A load this controller asked for happens at the end of the frame that asked (or of the next one, when it
+// was asked between frames). Once the scene is there the watch ends; if two frames on another scene still
+// shows, the load was refused (an unknown scene) and the loading screen would wait forever.
+void GUIManager::UpkeepLoadWatch() {
+  if (!watchingLoad_ || engine::Time::frameCount() <= loadFrame_) return;
+  const bool arrived = expectedScene_.empty() ? engine::SceneManager::GetActiveSceneIndex() == expectedIndex_
+                                              : engine::SceneManager::GetActiveSceneName() == expectedScene_;
+  if (arrived) {
+    watchingLoad_ = false;
+    return;
+  }
+  if (engine::Time::frameCount() < loadFrame_ + 2) return;
+  watchingLoad_ = false;
+  const std::string what =
+      expectedScene_.empty() ? "build index " + std::to_string(expectedIndex_) : "\"" + expectedScene_ + "\"";
+  GiveUpLoading("the scene " + what + " did not load");
+}

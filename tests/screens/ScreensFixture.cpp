@@ -1,0 +1,113 @@
+#include "ScreensFixture.h"
+
+#include "audio/SoundManager.h"
+#include "content/Scenes.h"
+#include "platform/engine/Audio.h"
+#include "progress/GameConfig.h"
+
+namespace test_support {
+
+namespace {
+void BuildTestLevel(engine::World& w) {
+  auto& level = w.CreateObject("LevelManager").AddComponent<LevelManager>();
+  const char* layouts[] = {"M1Level1", "M1Level2", "M1Level3", "M2Level1", "M2Level2",
+                           "M2Level3", "M3Level1", "M3Level2", "M3Level3", "M4Level1"};
+  engine::Ref<engine::GameObject>* fields[] = {&level.M1Level1, &level.M1Level2, &level.M1Level3, &level.M2Level1,
+                                               &level.M2Level2, &level.M2Level3, &level.M3Level1, &level.M3Level2,
+                                               &level.M3Level3, &level.M4Level1};
+  for (int i = 0; i < 10; ++i) {
+    auto& layout = w.CreateObject(layouts[i]);
+    layout.SetActive(false);
+    *fields[i] = &layout;
+  }
+  for (int n = 1; n <= 10; ++n)
+    for (int k = 1; k <= 4; ++k)
+      for (int i = 0; i < 4; ++i) {
+        auto& o = w.CreateObject("L" + std::to_string(n) + "trainbox" + std::to_string(k));
+        o.SetActive(false);
+        level.Box(n, k).push_back(&o);
+      }
+  auto& audio = w.CreateObject("SoundManager");
+  auto& sound = audio.AddComponent<SoundManager>();
+  for (int i = 0; i < 6; ++i) sound.s1.push_back(&audio.AddComponent<engine::AudioSource>());
+  sound.m1.push_back(&audio.AddComponent<engine::AudioSource>());
+  auto& hud = w.CreateObject("HUDCanvas");
+  hud.SetActive(false);
+  level.Canvas = &hud;
+}
+}  // namespace
+
+ScreensTest::ScreensTest() {
+  ResetSharedState();
+  host::Recorder().calls.clear();
+  GameConfig config;
+  config.storeDetailsAddress = kStoreAddress;
+  config.developerPageAddress = "https://store.test/developer?id=42";
+  config.developerPageByNameAddress = "https://store.test/developer?name=Team";
+  config.socialPageAddress = "https://social.test/team";
+  config.privacyPageAddress = "https://team.test/privacy";
+  GameConfig::Install(config);
+  auto scenes = content::BuildList();
+  scenes[GUIManager::kGameplayScene].build = BuildTestLevel;
+  world.SetBuildList(scenes);
+  advertOwner = &world.CreateObject("Adverts");
+  world.DontDestroyOnLoad(*advertOwner);
+  AdvertCalls::Register(*advertOwner, adverts);
+}
+
+ScreensTest::~ScreensTest() {
+  host::Recorder().calls.clear();
+  ResetSharedState();
+}
+
+void ScreensTest::Launch(int scene) {
+  world.LoadSceneNow(scene);
+  Step();
+}
+
+GUIManager& ScreensTest::gui() const {
+  auto gui = GUIManager::Instance();
+  SA_ASSERT(gui, "no screen controller yet");
+  return *gui;
+}
+
+engine::GameObject& ScreensTest::Widget(const std::string& name) const {
+  auto* o = world.Find(name);
+  if (!o) ADD_FAILURE() << "no active widget named " << name;
+  SA_ASSERT(o, "missing widget");
+  return *o;
+}
+
+void ScreensTest::Click(const std::string& name) {
+  world.input().Click(Widget(name));
+  Step();
+}
+
+void ScreensTest::PressBack() {
+  world.input().PressKey(engine::Key::Escape);
+  Step();
+  world.input().ReleaseKey(engine::Key::Escape);
+}
+
+std::vector<std::string> ScreensTest::Showing() const {
+  std::vector<std::string> out;
+  auto* canvas = world.Find("Canvas(Clone)");
+  if (!canvas) return out;
+  for (engine::Transform* child : canvas->transform().children()) {
+    const auto& o = child->gameObject();
+    if (o.activeSelf() && o.name() != "CoinsGemsHide") out.push_back(o.name());
+  }
+  return out;
+}
+
+std::vector<std::string> ScreensTest::TakeAdverts() { return std::exchange(adverts.calls, {}); }
+
+bool ScreensTest::LayoutActive(const std::string& name) const {
+  auto level = LevelManager::Instance();
+  for (auto* f : {&level->M1Level1, &level->M1Level2, &level->M1Level3, &level->M2Level1, &level->M2Level2,
+                  &level->M2Level3, &level->M3Level1, &level->M3Level2, &level->M3Level3, &level->M4Level1})
+    if ((*f)->name() == name) return (*f)->activeSelf();
+  return false;
+}
+
+}  // namespace test_support

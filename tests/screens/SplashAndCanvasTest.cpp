@@ -1,0 +1,142 @@
+// Reaching the menu: the splash's seven seconds, one persistent canvas however often the menu scene
+// starts, the quit question; and the whole way from the splash scene into a level and back, by widgets.
+#include "ScreensFixture.h"
+#include "platform/prefs/PrefsStore.h"
+#include "screens/Mainmenu.h"
+
+namespace test_support {
+namespace {
+
+using V = std::vector<std::string>;
+using S = MainStates;
+
+TEST_F(ScreensTest, SplashWaitsSevenSecondsOfGameTimeThenLoadsTheMenu) {
+  Launch(GUIManager::kSplashScene);
+  StepSeconds(6.9);
+  EXPECT_EQ(world.sceneIndex(), GUIManager::kSplashScene);
+  EXPECT_TRUE(TakeAdverts().empty());
+  StepSeconds(0.2);
+  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  EXPECT_EQ(TakeAdverts(), (V{"interstitial", "banner hide"}));
+}
+
+TEST_F(ScreensTest, SecondVisitToTheMenuSceneMakesNoSecondCanvas) {
+  Launch();
+  engine::Ref<GUIManager> first = GUIManager::Instance();
+  world.LoadSceneNow(GUIManager::kSplashScene);
+  world.LoadSceneNow(GUIManager::kMenuScene);
+  Step();
+  EXPECT_EQ(world.FindObjectsOfType<GUIManager>().size(), 1u);
+  EXPECT_EQ(GUIManager::Instance().get(), first.get());
+  EXPECT_TRUE(first);
+  EXPECT_EQ(world.Find("CanvasCreator"), nullptr) << "the creator removes itself";
+  EXPECT_EQ(world.LogCount(" show me when canvas instentiate "), 1);
+}
+
+TEST_F(ScreensTest, QuitQuestionEitherWay) {
+  Launch();
+  Click("forQuit");
+  EXPECT_EQ(Showing(), V{"quitObj"});
+  Click("OnNoQuit");
+  EXPECT_EQ(state(), S::MENU);
+  EXPECT_FALSE(world.quitRequested());
+  PressBack();
+  Step();
+  EXPECT_EQ(Showing(), V{"quitObj"});
+  Click("Quit");
+  EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(ScreensTest, ReturnHandlerDoesNothingWithoutACompletedLevel) {
+  Launch();
+  gui().mainmenuuuu = true;
+  world.LoadSceneNow(GUIManager::kMenuScene);
+  Step();
+  EXPECT_TRUE(gui().mainmenuuuu);
+  EXPECT_EQ(state(), S::MENU);
+}
+
+// The whole way by widgets: splash, main menu, garage (buying train 2 on the way), levels panel, a level,
+// its pause panel, the main-menu button, the levels panel again and a second level.
+TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
+  world.prefs().SetInt("totalscore", 3500);
+  Launch(GUIManager::kSplashScene);
+  StepSeconds(7.1);
+  ASSERT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  Step();
+  EXPECT_EQ(Showing(), V{"mainMenuObj"});
+  EXPECT_EQ(gui().totalscore->text, "3500");
+
+  Click("OnPlay");
+  EXPECT_EQ(Showing(), V{"SelectTrain"});
+  Click("TrainMenuPlus");
+  Click("buy15k");
+  EXPECT_EQ(world.prefs().GetInt("totalscore"), 500);
+  Click("Train2");
+  EXPECT_EQ(gui().SelectedTrain, 2);
+  EXPECT_EQ(Showing(), V{"levelsObj"});
+
+  Click("Level1");
+  EXPECT_EQ(Showing(), V{"loadingscreen"});
+  StepSeconds(1.6);
+  ASSERT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  Step();
+  EXPECT_EQ(state(), S::GAME);
+  EXPECT_EQ(Showing(), V{"gameHUDObj"});
+  EXPECT_TRUE(LevelManager::Instance()->M1Level1->activeSelf());
+  EXPECT_TRUE(LevelManager::Instance()->Box(1, 4)[0]->activeSelf());
+
+  Click("OnPause");
+  EXPECT_EQ(Showing(), V{"pauseObj"});
+  Click("OnMainMenu");
+  StepSeconds(2.0);
+  Step();
+  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  EXPECT_EQ(state(), S::LEVELS);
+  EXPECT_EQ(Showing(), V{"levelsObj"});
+
+  Click("Level10");
+  StepSeconds(0.1);
+  EXPECT_EQ(state(), S::GAME);
+  EXPECT_TRUE(LevelManager::Instance()->M3Level3->activeSelf());
+  EXPECT_EQ(world.FindObjectsOfType<GUIManager>().size(), 1u);
+}
+
+// ---------------------------------------------------------------- the showroom
+
+TEST_F(ScreensTest, ShowroomCountsWithinItsFourTrains) {
+  Mainmenu* room = nullptr;
+  Build([&](engine::World& w) {
+    room = &w.CreateObject("Showroom").AddComponent<Mainmenu>();
+    for (auto* f : {&room->MainMenu, &room->TrainSelection, &room->LevelSelection, &room->Train1, &room->Train2,
+                    &room->Train3, &room->Train4}) {
+      auto& o = w.CreateObject("part");
+      o.SetActive(false);
+      *f = &o;
+    }
+  });
+  Step();
+  EXPECT_TRUE(room->MainMenu->activeSelf());
+  for (int i = 0; i < 4; ++i) room->onswitchcarnextfunction();
+  Step();
+  EXPECT_EQ(Mainmenu::Traincounter, 3);
+  EXPECT_TRUE(room->Train4->activeSelf());
+  EXPECT_FALSE(room->Train1->activeSelf());
+  EXPECT_EQ(world.prefs().GetInt("Train"), 4);
+  for (int i = 0; i < 4; ++i) room->onswitchcarbackfunction();
+  EXPECT_EQ(Mainmenu::Traincounter, 0);
+  EXPECT_EQ(world.logLines(),
+            (V{"Next Train1", "Next Train2", "Next Train3", "Back Train2", "Back Train1", "Back Train0"}));
+  Mainmenu::Traincounter = -1;  // taken as unsigned: too large to go on
+  room->onswitchcarnextfunction();
+  room->onswitchcarbackfunction();
+  EXPECT_EQ(Mainmenu::Traincounter, -1);
+  room->Play();
+  EXPECT_TRUE(room->TrainSelection->activeSelf());
+  EXPECT_FALSE(room->MainMenu->activeSelf());
+  room->SelectionPlay();
+  EXPECT_TRUE(room->LevelSelection->activeSelf());
+}
+
+}  // namespace
+}  // namespace test_support
