@@ -19,6 +19,12 @@ class GUIManager : public engine::Component {
   std::int32_t level2 = 0;         // only ever reset to 0
   std::int32_t level3 = 0;         // 2 for level 8, 1 for level 9
   bool cam1 = false, cam2 = false, cam3 = false;  // gameplay camera: main, side, top
+  bool mainMeeeeoow = false;                      // a level was completed; consumed by the menu's return
+
+  // The level ends: each sets its game state and the hold flag. LevelComplete also stores the unlock of
+  // the next level, in the same frame as the reward its caller wrote, so the store writes them together.
+  void LevelComplete();
+  void GameOver();
 
   void Awake() override;
   void Start() override;
