@@ -4,6 +4,7 @@
 #include "platform/engine/Animation.h"
 #include "screens/GUIManager.h"
 #include "station/levelCompleteTrigger.h"
+#include "station/passengers.h"
 #include "util/SceneRefs.h"
 
 namespace {
@@ -36,7 +37,7 @@ void GameOverTrigger::StopPassengers() {
   SetWalk(*group, 5, "walk", 2);
   auto gui = GUIManager::Instance();
   if (!gui) return;
-  if (gui->level1 == 1 || gui->level1 == 3 || gui->level3 == 1)
+  if (passengers::GroupBoarding())
     levelCompleteTrigger::walkBool = false;
   else if (gui->level1 == 2 || gui->level3 == 2)
     levelCompleteTrigger::pass.fill(false);

@@ -12,7 +12,11 @@ void ExplosionObject::Awake() {
 }
 
 void ExplosionObject::ThrowPiece() {
-  const glm::vec3 offset(engine::Random::Range(-10, 10), engine::Random::Range(-10, 20), engine::Random::Range(-10, 10));
+  // Drawn one by one: the order of a constructor's arguments is unspecified, and a seeded run must repeat.
+  const int x = engine::Random::Range(-10, 10);
+  const int y = engine::Random::Range(-10, 20);
+  const int z = engine::Random::Range(-10, 10);
+  const glm::vec3 offset(x, y, z);
   engine::GameObject* piece =
       engine::Instantiate(PieceTemplate, transform().position() + offset / 10.0f, transform().rotation());
   if (!piece) return;
@@ -21,8 +25,9 @@ void ExplosionObject::ThrowPiece() {
   const int scale = !RandomScale ? Scale : Scale > 1 ? engine::Random::Range(1, Scale) : 0;
   if (scale >= 1) piece->transform().SetLocalScale(glm::vec3(static_cast<float>(scale)));
   if (auto* body = piece->GetComponent<engine::Rigidbody>()) {
-    const glm::vec3 push(engine::Random::Range(-Force.x, Force.x), engine::Random::Range(-Force.y, Force.y),
-                         engine::Random::Range(-Force.z, Force.z));
-    body->AddForce(push, engine::ForceMode::Force);
+    const float px = engine::Random::Range(-Force.x, Force.x);
+    const float py = engine::Random::Range(-Force.y, Force.y);
+    const float pz = engine::Random::Range(-Force.z, Force.z);
+    body->AddForce({px, py, pz}, engine::ForceMode::Force);
   }
 }
