@@ -49,7 +49,9 @@ void WriteOldProgress(const fs::path& dir) {
   ResetSharedState();
   {
     prefs::PrefsStore store(dir, {});
-    engine::World world({.prefs = &store});
+    engine::WorldSettings settings;
+    settings.prefs = &store;
+    engine::World world(settings);
     passengers* station = nullptr;
     auto none = [](engine::World&) {};
     world.SetBuildList({{"Splash", none},
