@@ -44,8 +44,9 @@ void WriteOldProgress(const fs::path& dir) {
 }
 
 // In the child: the gameplay scene of level 1, whose sixth passenger has arrived; the completion runs in
-// the first frame, then the game runs on and quits.
-[[noreturn]] void CompleteLevelOne(const fs::path& dir) {
+// the next frame, then the game runs on and quits. A byte on `ready` marks the start of that frame, so
+// the kills can be spread over the part of the run that writes.
+[[noreturn]] void CompleteLevelOne(const fs::path& dir, int ready) {
   ResetSharedState();
   {
     prefs::PrefsStore store(dir, {});
@@ -65,15 +66,28 @@ void WriteOldProgress(const fs::path& dir) {
     world.LoadSceneNow(2);
     world.Frame(1.0f / 60);
     station->Invoke("levelComplete", 0.0f);
+    const char mark = 'r';
+    if (::write(ready, &mark, 1) != 1) ::_exit(3);
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60);
     world.Shutdown();
   }
   ::_exit(0);
 }
 
+// Starts the child and returns once it is about to complete the level.
 pid_t Start(const fs::path& dir) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
   const pid_t pid = ::fork();
-  if (pid == 0) CompleteLevelOne(dir);
+  if (pid == 0) {
+    ::close(fds[0]);
+    CompleteLevelOne(dir, fds[1]);
+  }
+  ::close(fds[1]);
+  char mark = 0;
+  while (::read(fds[0], &mark, 1) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
   return pid;
 }
 
@@ -87,8 +101,9 @@ int Wait(pid_t pid) {
 TEST(RewardKill, AKilledGameLeavesTheOldProgressOrTheWholeReward) {
   prefs_test::TempDir dir;
   WriteOldProgress(dir.path());
+  const pid_t undisturbed = Start(dir.path());
   const auto t0 = Clock::now();
-  const int first = Wait(Start(dir.path()));
+  const int first = Wait(undisturbed);
   const double runSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
   ASSERT_TRUE(WIFEXITED(first) && WEXITSTATUS(first) == 0) << "status " << first;
 
@@ -104,6 +119,8 @@ TEST(RewardKill, AKilledGameLeavesTheOldProgressOrTheWholeReward) {
     ::kill(pid, SIGKILL);
     const int status = Wait(pid);
 
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      ASSERT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
     prefs_test::LogCapture log;
     prefs::PrefsStore store(dir.path(), log.fn());
     ASSERT_TRUE(log.lines.empty()) << "round " << round << ":\n" << log.All();
@@ -121,7 +138,7 @@ TEST(RewardKill, AKilledGameLeavesTheOldProgressOrTheWholeReward) {
     }
   }
   EXPECT_GT(killed, 0);
-  std::cout << "one undisturbed run took " << runSeconds * 1000 << " ms; killed " << killed << " ("
+  std::cout << "an undisturbed completion and quit took " << runSeconds * 1000 << " ms; killed " << killed << " ("
             << killedAfterWrite << " after the reward landed), completed " << completed << "\n";
 }
 
