@@ -2,9 +2,9 @@
 // game time, from the first frame after the entry; a new entry restarts the 2 s. `timeDelay` idles at 10.
 #pragma once
 
-#include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Services.h"
+#include "progress/SharedState.h"
 
 class AutoHorn : public engine::Component {
  public:

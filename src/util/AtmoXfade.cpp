@@ -1,7 +1,6 @@
 #include "util/AtmoXfade.h"
 
 #include <algorithm>
-
 #include <glm/common.hpp>
 
 #include "util/SceneRefs.h"

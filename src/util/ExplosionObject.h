@@ -4,17 +4,16 @@
 // a random whole number in [1, Scale)), and a random push of up to `Force` a side on each axis.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "platform/engine/Services.h"
 
 class ExplosionObject : public engine::Component {
  public:
   glm::vec3 Force{0.0f};
-  std::string PieceTemplate;        // empty: no pieces
+  std::string PieceTemplate;  // empty: no pieces
   int Num = 0;
   int Scale = 20;
   std::vector<std::string> Sounds;  // clip names

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "progress/SharedState.h"
 #include "platform/engine/Services.h"
+#include "progress/SharedState.h"
 
 class ScoreManager : public engine::Component {
  public:

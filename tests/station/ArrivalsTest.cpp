@@ -47,7 +47,8 @@ TEST_F(Arrivals, TheSixthGroupArrivalCompletesLevelOneAndPaysTheReward) {
   EXPECT_FALSE(Passenger(5).activeSelf());
   EXPECT_EQ(passengers::levelscore, 1500) << "at once";
   // camLerpP1, 3, 5, 7 cleared; the others kept.
-  EXPECT_EQ(levelCompleteTrigger::camLerpP, (std::array<bool, 9>{false, true, false, true, false, true, false, true, true}));
+  EXPECT_EQ(levelCompleteTrigger::camLerpP,
+            (std::array<bool, 9>{false, true, false, true, false, true, false, true, true}));
   EXPECT_EQ(Stored("totalscore"), -1);
   Frames(kCompletionFrames - 4);  // 23 frames since the arrival's: short of 1.5 s
   EXPECT_EQ(Stored("totalgems"), 120);
@@ -81,7 +82,8 @@ TEST_F(Arrivals, AStaggeredCountOfTwelveCompletesTwice) {
   SetLevel(0, 2);  // level 8
   levelCompleteTrigger::camLerpP.fill(true);
   for (int i = 0; i < 6; ++i) Arrive(i, "pass" + std::to_string(i + 1));
-  EXPECT_EQ(levelCompleteTrigger::camLerpP, (std::array<bool, 9>{true, false, true, false, true, false, true, false, true}));
+  EXPECT_EQ(levelCompleteTrigger::camLerpP,
+            (std::array<bool, 9>{true, false, true, false, true, false, true, false, true}));
   Frames(kCompletionFrames);
   EXPECT_EQ(Stored("totalscore"), 1500);
   EXPECT_EQ(Stored("levellocked9"), 9);
@@ -156,7 +158,7 @@ TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkA
   BuildStation(/*passengersActive=*/false);
   SetLevel(2, 0);
   TrainEnters();
-  Frames(40);  // 2.5 s: passengers 0 and 1 released
+  Frames(40);                              // 2.5 s: passengers 0 and 1 released
   levelCompleteTrigger::pass.fill(false);  // what the crash trigger does
   const glm::vec3 stopped = Passenger(0).transform().position();
   Frames(24);  // passenger 2 released at 4 s

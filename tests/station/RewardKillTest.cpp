@@ -55,14 +55,13 @@ void WriteOldProgress(const fs::path& dir) {
     engine::World world(settings);
     passengers* station = nullptr;
     auto none = [](engine::World&) {};
-    world.SetBuildList({{"Splash", none},
-                        {"Menu", none},
-                        {"Level1", [&](engine::World& w) {
-                           auto& controllers = w.CreateObject("Controllers");
-                           controllers.AddComponent<GameManager>();
-                           controllers.AddComponent<GUIManager>().level1 = 1;
-                           station = &w.CreateObject("Passenger").AddComponent<passengers>();
-                         }}});
+    world.SetBuildList(
+        {{"Splash", none}, {"Menu", none}, {"Level1", [&](engine::World& w) {
+                                              auto& controllers = w.CreateObject("Controllers");
+                                              controllers.AddComponent<GameManager>();
+                                              controllers.AddComponent<GUIManager>().level1 = 1;
+                                              station = &w.CreateObject("Passenger").AddComponent<passengers>();
+                                            }}});
     world.LoadSceneNow(2);
     world.Frame(1.0f / 60);
     station->Invoke("levelComplete", 0.0f);

@@ -23,34 +23,35 @@ class StationTest : public GameplayTest {
   // The station is built as the gameplay scene (build index 2), so the unlock of the next level applies.
   void BuildStation(bool passengersActive = true) {
     auto none = [](engine::World&) {};
-    world.SetBuildList({{"Splash", none}, {"Menu", none}, {"Level1", [&, passengersActive](engine::World& w) {
-      station = &Zone<levelCompleteTrigger>(w, "Station", kStationX);
-      for (int i = 0; i < kCameras; ++i) {
-        auto& cam = w.CreateObject("StationCam" + std::to_string(i));
-        cam.transform().SetPosition({0, 10, 0});
-        station->fcams.push_back(&cam);
-        auto& pose = w.CreateObject("StationCamPose" + std::to_string(i));
-        pose.transform().SetPosition({100, 20, 50});
-        pose.transform().SetRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
-        station->camLerpPos.push_back(&pose);
-      }
-      group = &w.CreateObject("Passengers");
-      group->SetTag("Passengers");
-      auto& places = w.CreateObject("Positions");
-      places.SetTag("Positions");
-      for (int k = 0; k < 6; ++k) {
-        const float x = 1000.0f + 10.0f * static_cast<float>(k);
-        auto& p = w.CreateObject("Passenger" + std::to_string(k), group);
-        p.transform().SetPosition({x, 0, 0});
-        p.AddComponent<engine::Rigidbody>().isKinematic = true;
-        p.AddComponent<engine::Collider>().isTrigger = true;
-        people.push_back(&p.AddComponent<passengers>());
-        animators.push_back(&p.AddComponent<engine::Animator>());
-        p.SetActive(passengersActive);
-        auto& place = w.CreateObject("Place" + std::to_string(k), &places);
-        place.transform().SetPosition({x, 0, 10});
-      }
-    }}});
+    world.SetBuildList(
+        {{"Splash", none}, {"Menu", none}, {"Level1", [&, passengersActive](engine::World& w) {
+                                              station = &Zone<levelCompleteTrigger>(w, "Station", kStationX);
+                                              for (int i = 0; i < kCameras; ++i) {
+                                                auto& cam = w.CreateObject("StationCam" + std::to_string(i));
+                                                cam.transform().SetPosition({0, 10, 0});
+                                                station->fcams.push_back(&cam);
+                                                auto& pose = w.CreateObject("StationCamPose" + std::to_string(i));
+                                                pose.transform().SetPosition({100, 20, 50});
+                                                pose.transform().SetRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+                                                station->camLerpPos.push_back(&pose);
+                                              }
+                                              group = &w.CreateObject("Passengers");
+                                              group->SetTag("Passengers");
+                                              auto& places = w.CreateObject("Positions");
+                                              places.SetTag("Positions");
+                                              for (int k = 0; k < 6; ++k) {
+                                                const float x = 1000.0f + 10.0f * static_cast<float>(k);
+                                                auto& p = w.CreateObject("Passenger" + std::to_string(k), group);
+                                                p.transform().SetPosition({x, 0, 0});
+                                                p.AddComponent<engine::Rigidbody>().isKinematic = true;
+                                                p.AddComponent<engine::Collider>().isTrigger = true;
+                                                people.push_back(&p.AddComponent<passengers>());
+                                                animators.push_back(&p.AddComponent<engine::Animator>());
+                                                p.SetActive(passengersActive);
+                                                auto& place = w.CreateObject("Place" + std::to_string(k), &places);
+                                                place.transform().SetPosition({x, 0, 10});
+                                              }
+                                            }}});
     world.LoadSceneNow(2);
     Frames();
   }

@@ -47,7 +47,9 @@ class Signals : public GameplayTest {
     MoveAway(probe);
     Frames();
   }
-  std::string Lamps() const { return std::string(red->activeSelf() ? "red" : "") + (green->activeSelf() ? "green" : ""); }
+  std::string Lamps() const {
+    return std::string(red->activeSelf() ? "red" : "") + (green->activeSelf() ? "green" : "");
+  }
 
   float x = 0.0f;
   engine::GameObject* red = nullptr;

@@ -1,8 +1,7 @@
 // The atmosphere cross-fade: activation's bright state, the dark fade on entry, the bright fade on leaving
 // that takes over from wherever the dark one got, and who can start a fade.
-#include <string>
-
 #include <glm/geometric.hpp>
+#include <string>
 
 #include "support/WorldFixture.h"
 #include "util/AtmoXfade.h"

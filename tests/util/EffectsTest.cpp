@@ -1,9 +1,8 @@
 // The explosion spawner, the intermittent emitter, the fading light and the orbit.
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Physics.h"
@@ -138,7 +137,7 @@ TEST_F(Emitter, AnEmitterWithEqualBoundsWaitsExactlyThatLongEachTime) {
     double at;
     bool playing;
   };
-  const Sample samples[] = {{0.25, true},  {2.75, true},   {3.25, false},  {7.25, false},  {7.75, true},
+  const Sample samples[] = {{0.25, true},  {2.75, true},   {3.25, false},  {7.25, false}, {7.75, true},
                             {10.25, true}, {10.75, false}, {14.75, false}, {15.25, true}, {17.75, true}};
   Step(1, 0.25f);
   double now = 0.25;

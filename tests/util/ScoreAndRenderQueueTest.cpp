@@ -80,7 +80,9 @@ TEST_F(RenderQueue, ASharedMaterialChangesForEveryRendererUsingIt) {
   EXPECT_EQ(shared->renderQueue, 1) << "the default queue";
 }
 
-TEST_F(RenderQueue, WithoutARendererNothingHappens) { EXPECT_EQ(Run(0, std::vector<int>{1}, false), std::vector<int>{}); }
+TEST_F(RenderQueue, WithoutARendererNothingHappens) {
+  EXPECT_EQ(Run(0, std::vector<int>{1}, false), std::vector<int>{});
+}
 
 }  // namespace
 }  // namespace test_support
