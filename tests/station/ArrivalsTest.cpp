@@ -5,6 +5,7 @@
 
 #include "platform/prefs/PrefsStore.h"
 #include "station/StationTestSupport.h"
+#include "trackside/GameOverTrigger.h"
 
 namespace test_support {
 namespace {
@@ -157,13 +158,19 @@ TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
 TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkAgain) {
   BuildStation(/*passengersActive=*/false);
   SetLevel(2, 0);
+  Build([&](engine::World& w) { Zone<GameOverTrigger>(w, "Obstacle", kStationX + 100); });
   TrainEnters();
-  Frames(40);                              // 2.5 s: passengers 0 and 1 released
-  levelCompleteTrigger::pass.fill(false);  // what the crash trigger does
+  Frames(40);  // 2.5 s: passengers 0 and 1 released
+  auto& train = Probe("Player");
+  MoveTo(train, kStationX + 100);
+  Frames();
+  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{}));
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Walk(k), 2) << k;
   const glm::vec3 stopped = Passenger(0).transform().position();
   Frames(24);  // passenger 2 released at 4 s
   EXPECT_EQ(Passenger(0).transform().position(), stopped);
   EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{false, false, true, false, false, false}));
+  EXPECT_EQ(game->mainstate, MainStates::GAMEOVER) << "whatever the station does next";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "trackside/Destroytrain.h"
 #include "trackside/GameOverTrigger.h"
 #include "trackside/GameplayTestSupport.h"
+#include "util/ExplosionObject.h"
 
 namespace test_support {
 namespace {
@@ -99,6 +100,27 @@ TEST_F(Crash, TheGameOverComesHalfASecondAfterTheContactOnce) {
   EXPECT_EQ(crash->timeDelay, GameOverTrigger::kIdle);
   Frames(3 * kHalfSecond);
   EXPECT_EQ(GameOvers(), 1);
+}
+
+TEST_F(Crash, TheExplosionCopyThrowsItsPiecesAtOnce) {
+  world.RegisterTemplate("Piece", [](engine::World& w) -> engine::GameObject& { return w.CreateObject("Piece"); });
+  world.RegisterTemplate("Explosion", [](engine::World& w) -> engine::GameObject& {
+    auto& o = w.CreateObject("Explosion");
+    auto& e = o.AddComponent<ExplosionObject>();
+    e.PieceTemplate = "Piece";
+    e.Num = 3;
+    e.Sounds = {"boom"};
+    return o;
+  });
+  crash->Blast = "Explosion";
+  auto& train = Probe("Player");
+  MoveTo(train, kObstacleX);
+  int pieces = 0;
+  world.Frame(kDt, [&] {
+    for (const auto& o : world.allObjects()) pieces += o->name() == "Piece(Clone)";
+    EXPECT_EQ(world.audio().oneShots.size(), 1u);
+  });
+  EXPECT_EQ(pieces, 3);
 }
 
 TEST_F(Crash, ASecondContactRestartsTheHalfSecond) {
