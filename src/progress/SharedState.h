@@ -17,12 +17,15 @@
 
 class AdsController;
 class AdvertCalls;
+class AutoHorn;
 class AutoTrainSttings;
 class GameManager;
 class GameOverTrigger;
 class GUIManager;
 struct GameConfig;
 class LevelManager;
+class ScoreManager;
+class SliderPopUp;
 class SoundManager;
 class levelCompleteTrigger;
 class passengers;
@@ -87,6 +90,10 @@ struct SharedState {
   struct { engine::Ref<::GUIManager> instance; } GUIManager;
   struct { engine::Ref<::LevelManager> instance; } LevelManager;
   struct { engine::Ref<::SoundManager> instance; } SoundManager;
+  // Track-side hint zones and the score holder.
+  struct { engine::Ref<::AutoHorn> instance; } AutoHorn;
+  struct { engine::Ref<::SliderPopUp> instance; } SliderPopUp;
+  struct { engine::Ref<::ScoreManager> instance; } ScoreManager;
 };
 
 // The process's one holder.

@@ -35,29 +35,33 @@ auto Sample(const std::vector<Key>& keys, float t, Lerp lerp) {
 }
 }  // namespace
 
-bool Animation::Play(const std::string& clip) {
+bool Animation::Play(const std::string& clip, PlayMode mode) {
   auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == clip; });
   if (it == clips.end()) {
     Debug::Log("Animation: no clip \"" + clip + "\" on \"" + gameObject().name() + "\"");
     return false;
   }
-  playing_ = clip;
-  index_ = static_cast<std::size_t>(it - clips.begin());
-  time_ = 0;
+  const int layer = it->layer;
+  if (mode == PlayMode::StopAll)
+    playing_.clear();
+  else
+    std::erase_if(playing_, [&](const Playing& p) { return p.layer == layer; });
+  const auto at = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.layer > layer; });
+  playing_.insert(at, Playing{clip, layer, static_cast<std::size_t>(it - clips.begin()), 0.0f});
   return true;
 }
 
 void Animation::Stop() { playing_.clear(); }
 
-const AnimationClip* Animation::Current() {
-  if (playing_.empty()) return nullptr;
-  if (index_ < clips.size() && clips[index_].name == playing_) return &clips[index_];
-  auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == playing_; });
-  if (it == clips.end()) {
-    playing_.clear();  // the clip was removed while playing
-    return nullptr;
-  }
-  index_ = static_cast<std::size_t>(it - clips.begin());
+bool Animation::IsPlaying(const std::string& clip) const {
+  return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.name == clip; });
+}
+
+const AnimationClip* Animation::Resolve(Playing& p) {
+  if (p.index < clips.size() && clips[p.index].name == p.name) return &clips[p.index];
+  auto it = std::find_if(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == p.name; });
+  if (it == clips.end()) return nullptr;
+  p.index = static_cast<std::size_t>(it - clips.begin());
   return &*it;
 }
 
@@ -66,27 +70,36 @@ void Animation::Start() {
 }
 
 void Animation::AfterUpdate() {
-  const AnimationClip* clip = Current();
-  if (!clip) return;
-  time_ += Time::deltaTime();
-  const float length = clip->length();
-  float t = time_;
-  bool finished = false;
-  if (length > 0 && t > length) {
-    if (clip->loop) {
-      t = std::fmod(t, length);
-    } else {
-      t = length;
-      finished = true;
+  for (std::size_t i = 0; i < playing_.size();) {
+    Playing& p = playing_[i];
+    const AnimationClip* clip = Resolve(p);
+    if (!clip) {  // the clip was removed while playing
+      playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
     }
+    p.time += Time::deltaTime();
+    const float length = clip->length();
+    float t = p.time;
+    bool finished = false;
+    if (length > 0 && t > length) {
+      if (clip->loop || wrapMode == WrapMode::Loop) {
+        t = std::fmod(t, length);
+      } else {
+        t = length;
+        finished = true;
+      }
+    }
+    if (!clip->position.empty())
+      transform().SetLocalPosition(
+          Sample(clip->position, t, [](glm::vec3 a, glm::vec3 b, float u) { return glm::mix(a, b, u); }));
+    if (!clip->rotation.empty())
+      transform().SetLocalRotation(
+          Sample(clip->rotation, t, [](glm::quat a, glm::quat b, float u) { return glm::slerp(a, b, u); }));
+    if (finished)
+      playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
   }
-  if (!clip->position.empty())
-    transform().SetLocalPosition(
-        Sample(clip->position, t, [](glm::vec3 a, glm::vec3 b, float u) { return glm::mix(a, b, u); }));
-  if (!clip->rotation.empty())
-    transform().SetLocalRotation(
-        Sample(clip->rotation, t, [](glm::quat a, glm::quat b, float u) { return glm::slerp(a, b, u); }));
-  if (finished) playing_.clear();
 }
 
 }  // namespace engine

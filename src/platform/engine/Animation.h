@@ -35,32 +35,44 @@ struct AnimationClip {
   };
   std::string name;
   bool loop = false;
+  int layer = 0;  // clips of different layers play side by side; a higher layer is sampled last
   std::vector<PositionKey> position;  // local position track; empty = not animated
   std::vector<RotationKey> rotation;  // local rotation track; empty = not animated
   float length() const;
 };
 
+// How Play treats the clips already playing.
+enum class PlayMode { StopSameLayer, StopAll };
+// Loop makes every clip of the component loop, whatever its own flag.
+enum class WrapMode { Default, Loop };
+
 class Animation : public Component {
  public:
   std::vector<AnimationClip> clips;
   std::string playAutomatically;  // clip started when the component starts; empty = none
+  WrapMode wrapMode = WrapMode::Default;
 
-  // Starts `clip` from its beginning and stops every other clip (one layer). False for an unknown clip.
-  bool Play(const std::string& clip);
+  // Starts `clip` from its beginning and stops the clips that `mode` names (the clip itself included, so
+  // playing it again restarts it). False, and nothing stopped, for an unknown clip.
+  bool Play(const std::string& clip, PlayMode mode = PlayMode::StopSameLayer);
   void Stop();
   bool isPlaying() const { return !playing_.empty(); }
-  bool IsPlaying(const std::string& clip) const { return !playing_.empty() && playing_ == clip; }
+  bool IsPlaying(const std::string& clip) const;
 
   void Start() override;
   void AfterUpdate() override;
 
  private:
-  // `clips` is public and may grow or be reordered while a clip plays, so the clip is held by name; the
+  // `clips` is public and may grow or be reordered while a clip plays, so a clip is held by name; the
   // index only saves the lookup while it still points at that name.
-  const AnimationClip* Current();
-  std::string playing_;
-  std::size_t index_ = 0;
-  float time_ = 0.0f;
+  struct Playing {
+    std::string name;
+    int layer = 0;
+    std::size_t index = 0;
+    float time = 0.0f;
+  };
+  const AnimationClip* Resolve(Playing& p);
+  std::vector<Playing> playing_;  // at most one a layer, in layer order
 };
 
 }  // namespace engine

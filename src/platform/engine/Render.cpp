@@ -1,6 +1,7 @@
 #include "platform/engine/Render.h"
 
 #include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 
 namespace engine {
 
@@ -8,6 +9,8 @@ glm::vec4 Material::GetColor(const std::string& property) const {
   auto it = colors_.find(property);
   return it == colors_.end() ? glm::vec4(1.0f) : it->second;
 }
+
+RenderSettings& RenderSettings::Current() { return World::Current().renderSettings(); }
 
 void ParticleSystem::Awake() {
   if (playOnAwake) Play();

@@ -54,7 +54,10 @@ struct RenderSettings {
   bool fog = false;
   glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};
   float fogDensity = 0.01f;
-  MaterialRef skybox;
+  MaterialRef skybox;  // its "_Tint" colour tints the sky
+
+  // The current world's settings, for components (which do not see the world).
+  static RenderSettings& Current();
 };
 
 class ParticleSystem : public Component {

@@ -1,0 +1,1 @@
+#include "trackside/lvl2EndPointTrig.h"

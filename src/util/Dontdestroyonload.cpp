@@ -1,0 +1,3 @@
+#include "util/Dontdestroyonload.h"
+
+void Dontdestroyonload::Awake() { engine::DontDestroyOnLoad(gameObject()); }
