@@ -14,11 +14,12 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* SimUsage() {
-  return "usage: six-aboard-sim [--data-dir DIR] [--seed S] [--frames N] [--dt SECONDS] [--scene INDEX]\n"
+  return "usage: six-aboard-sim [--data-dir DIR] [--config FILE] [--seed S] [--frames N] [--dt SECONDS]\n"
+         "                      [--scene INDEX]\n"
          "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
          "       six-aboard-sim --help | --version\n"
          "exit status: 0 done; 1 progress could not be saved at the end (the store holds what it held\n"
-         "  before); 2 bad arguments; 3 the saved progress cannot be read or was written by a newer build\n"
+         "  before); 2 bad arguments or a bad configuration file; 3 the saved progress cannot be read or was written by a newer build\n"
          "  (the files are left untouched); 4 another process has the saved progress open\n";
 }
 
@@ -34,13 +35,16 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
       o.version = true;
       continue;
     }
-    const bool takesValue = a == "--data-dir" || a == "--seed" || a == "--frames" || a == "--dt" || a == "--scene";
+    const bool takesValue = a == "--data-dir" || a == "--config" || a == "--seed" || a == "--frames" || a == "--dt" || a == "--scene";
     if (!takesValue) return {std::nullopt, "unknown argument '" + a + "'"};
     if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
     const std::string& v = args[++i];
     if (a == "--data-dir") {
       if (v.empty()) return {std::nullopt, "--data-dir needs a folder, not an empty string"};
       o.dataDir = v;
+    } else if (a == "--config") {
+      if (v.empty()) return {std::nullopt, "--config needs a file, not an empty string"};
+      o.config = v;
     } else if (a == "--seed") {
       if (!ParseNumber(v, o.seed)) return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
     } else if (a == "--frames") {

@@ -9,6 +9,7 @@
 
 struct SimOptions {
   std::filesystem::path dataDir;  // empty: the user's data folder
+  std::filesystem::path config;   // empty: $SIX_ABOARD_CONFIG, else the repository's file
   std::uint32_t seed = 1;
   std::int64_t frames = 600;
   float dt = 1.0f / 60.0f;  // real seconds per frame

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GameStart.h"
 #include "PrefsCommand.h"
 #include "SimOptions.h"
 #include "content/Scenes.h"
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The configuration first: a bad file stops the run before the saved progress is opened.
+  engine::WorldSettings settings;
+  if (const std::string error = InstallGameConfig(o.config, settings); !error.empty()) {
+    std::cerr << "six-aboard-sim: " << error << "\n";
+    return 2;
+  }
+
   prefs::PrefsOptions storeOptions;
   storeOptions.log = [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; };
   auto store = prefs::PrefsStore::Open(o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir, std::move(storeOptions));
@@ -43,7 +51,6 @@ int main(int argc, char** argv) {
     std::cerr << "six-aboard-sim: not starting: " << store.openProblem() << "\n";
     return StoreExitStatus(store);
   }
-  engine::WorldSettings settings;
   settings.seed = o.seed;
   settings.prefs = &store;
   settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };

@@ -69,6 +69,18 @@ TEST(SimRunner, ExitsWithTwoOnBadArgumentsAndAPastTheEndScene) {
   }
 }
 
+TEST(SimRunner, ABadConfigurationStopsTheRunBeforeTheStoreIsOpened) {
+  TempDir dir;
+  const auto config = dir / "six.json";
+  for (const char* text : {"{ not json", R"({"productName": 5})"}) {
+    prefs_test::WriteFile(config, text);
+    const SimRun run = RunSim({"--data-dir", (dir / "data").string(), "--config", config.string()}, dir);
+    EXPECT_EQ(run.status, 2) << text;
+    EXPECT_NE(run.err.find("six.json"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.txt"));
+  }
+}
+
 TEST(SimRunner, RunsTheMenuAndSavesItsSwitches) {
   TempDir dir;
   const SimRun run = RunSim({"--data-dir", dir.path().string(), "--scene", "1", "--frames", "30"}, dir);
