@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/physics2d/WheelJoint2D.h"
+#include "rewards/RewardedVideoOffers.h"
+#include "rewards/SpinningWheel.h"
 #include "screens/GUIManager.h"
 
 namespace content {
@@ -57,9 +60,15 @@ class Layout {
 
   GameObject& Button(GameObject& parent, const std::string& name, const std::string& text, vec2 pos,
                      const char* operation, std::optional<int> arg = std::nullopt, vec2 size = {260, 64}) {
+    return ButtonOf(gui_, parent, name, text, pos, operation, arg, size);
+  }
+  // A button bound to an operation of another component than the screen controller.
+  GameObject& ButtonOf(engine::Component& target, GameObject& parent, const std::string& name,
+                       const std::string& text, vec2 pos, const char* operation,
+                       std::optional<int> arg = std::nullopt, vec2 size = {260, 64}) {
     GameObject& o = Box(parent, name, pos, size, kButton);
     auto& button = o.AddComponent<engine::Button>();
-    button.onClick.push_back(arg ? engine::Binding::To(gui_, operation, *arg) : engine::Binding::To(gui_, operation));
+    button.onClick.push_back(arg ? engine::Binding::To(target, operation, *arg) : engine::Binding::To(target, operation));
     Label(o, name + "Text", text, {0, 0}, size, 26);
     return o;
   }
@@ -172,6 +181,12 @@ GameObject& BuildMenuCanvas(engine::World& w) {
     gui.*o.buy = &buy;
   }
   ui.Button(garage, "menu", "Main menu", {-520, 300}, "menu", std::nullopt, {200, 60});
+  // Videos for coins and gems, for a player short of the next train.
+  auto& videoOffers = garage.AddComponent<RewardedVideoOffers>();
+  videoOffers.Rewarded_Coins = &ui.ButtonOf(videoOffers, garage, "Rewarded_Coins", "Video: +50 coins", {-440, -300},
+                                            "coins_bundle_rew", std::nullopt, {300, 64});
+  videoOffers.Rewarded_Gems = &ui.ButtonOf(videoOffers, garage, "Rewarded_Gems", "Video: +5 gems", {440, -300},
+                                           "Gems_bundle_rew", std::nullopt, {300, 64});
 
   // ---- levels panel and the mission panels ----
   GameObject& levels = ui.Panel(root, "levelsObj");
@@ -257,6 +272,25 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   gui.SpinWheelpanel = &wheel;
   ui.Label(wheel, "SpinWheelTitle", "Daily reward", {0, 290}, {800, 80}, 48);
   ui.Button(wheel, "SpinWheelpanelCross", "Close", {520, 290}, "SpinWheelpanelCross", std::nullopt, {160, 60});
+  // The wheel turns on a motor about its pivot; its drawn angle is where it stops.
+  auto& spinner = wheel.AddComponent<SpinningWheel>();
+  GameObject& pivot = ui.Rect(wheel, "PivotPoint", {0, 10}, {10, 10});
+  GameObject& disc = ui.Box(pivot, "Wheel", {0, 0}, {420, 420}, vec4(0.85f, 0.35f, 0.25f, 1.0f));
+  disc.GetComponent<engine::Image>()->sprite = "wheel";
+  disc.GetComponent<engine::Image>()->raycastTarget = false;
+  auto& joint = pivot.AddComponent<physics2d::WheelJoint2D>();
+  joint.connectedBody = &disc;
+  ui.Box(wheel, "WheelPointer", {0, 240}, {24, 50}, kMarker);
+  spinner.spinWheelPanel = &wheel;
+  spinner.pivotPoint = &pivot;
+  spinner.wheel = &disc;
+  spinner.rewardLabel = &ui.Label(wheel, "RewardLabel", "", {-420, -120}, {360, 60}, 30);
+  spinner.timerLabel = &ui.Label(wheel, "TimerLabel", "", {420, -120}, {360, 60}, 30);
+  spinner.spinButton = &ui.ButtonOf(spinner, wheel, "SpinButton", "Spin", {0, -260}, "SpinButton", std::nullopt, {240, 70});
+  GameObject& claim =
+      ui.ButtonOf(spinner, wheel, "ClaimRewardButton", "Claim", {300, -260}, "ClaimReward", std::nullopt, {240, 70});
+  claim.SetActive(false);
+  spinner.claimRewardButton = &claim;
 
   GameObject& cash = ui.Box(root, "cashnotenoughpanel", {0, 0}, {640, 300}, kOverlay);
   cash.SetActive(false);

@@ -4,6 +4,7 @@
 #include "content/MenuCanvas.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
+#include "rewards/AdsController.h"
 #include "screens/cancelloading.h"
 #include "screens/instatiatatecanvas.h"
 #include "screens/splash1.h"
@@ -11,7 +12,11 @@
 namespace content {
 
 namespace {
-void BuildSplash(engine::World& w) { w.CreateObject("Splash").AddComponent<splash1>(); }
+// The advert controller lives in the first scene and survives every load.
+void BuildSplash(engine::World& w) {
+  w.CreateObject("Splash").AddComponent<splash1>();
+  w.CreateObject("AdsController").AddComponent<AdsController>();
+}
 
 // The garage's four show models and the camera that looks at the menu backdrop ("Finish"), which the
 // garage switches off while the models are on show.

@@ -178,15 +178,16 @@ TEST_F(ScreensTest, BackWithSettingsOpenClosesOnlyThePanelThenOpensTheQuitQuesti
 
 TEST_F(ScreensTest, EveryButtonOfTheCanvasIsBoundToAnOperationOfTheController) {
   Launch();
-  std::set<std::string> bound;
+  std::set<std::string> bound, others;
   for (auto* button : world.FindObjectsOfType<engine::Button>(true)) {
     ASSERT_FALSE(button->onClick.empty()) << button->gameObject().name();
     for (const auto& b : button->onClick) {
       ASSERT_NE(b.op, nullptr) << button->gameObject().name();
-      EXPECT_EQ(b.target.get(), &gui());
-      bound.insert(std::string(b.op->name));
+      (b.target.get() == &gui() ? bound : others).insert(std::string(b.op->name));
     }
   }
+  // The wheel and the video offers carry their own operations.
+  EXPECT_EQ(others, (std::set<std::string>{"ClaimReward", "Gems_bundle_rew", "SpinButton", "coins_bundle_rew"}));
   // Everything but the scheduled calls and the calls from gameplay components has a button.
   std::set<std::string> expected;
   for (const auto& op : gui().Operations()) expected.insert(std::string(op.name));

@@ -62,6 +62,8 @@ ScreensTest::~ScreensTest() {
 
 void ScreensTest::Launch(int scene) {
   world.LoadSceneNow(scene);
+  // The splash scene's real advert controller registers itself; the screens are heard through the recorder.
+  AdvertCalls::Register(*advertOwner, adverts);
   Step();
 }
 

@@ -140,3 +140,33 @@ TEST_F(ScreensTest, ShowroomCountsWithinItsFourTrains) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The canvas's wheel panel and video offers work through their own components.
+TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
+  Launch(GUIManager::kSplashScene);  // the advert controller comes with the splash scene
+  StepSeconds(7.5);
+  Click("Dailyreward");
+  Click("SpinButton");
+  bool claimable = false;
+  for (int i = 0; i < 60 * 30 && !claimable; ++i) {
+    Step();
+    claimable = world.Find("ClaimRewardButton") != nullptr;
+  }
+  ASSERT_TRUE(claimable) << "the wheel stops and offers the claim";
+  Click("ClaimRewardButton");
+  EXPECT_GT(engine::Prefs().GetInt("totalscore", 0) + engine::Prefs().GetInt("totalgems", 0), 0);
+  Click("SpinWheelpanelCross");
+
+  Click("OnPlay");
+  StepSeconds(2.0);  // the house videos load
+  const int coins = engine::Prefs().GetInt("totalscore", 0);
+  Click("Rewarded_Coins");
+  EXPECT_EQ(engine::Prefs().GetInt("totalscore", 0), coins + 50);
+  EXPECT_FALSE(Widget("Rewarded_Coins").GetComponent<engine::Button>()->interactable);
+}
+
+}  // namespace
+}  // namespace test_support
