@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/SoundSwitches.h"
 #include "platform/physics2d/WheelJoint2D.h"
 #include "rewards/RewardedVideoOffers.h"
 #include "rewards/SpinningWheel.h"
@@ -258,7 +259,13 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GameObject& settings = ui.Panel(root, "settingpanel", kOverlay);
   gui.settingpanel = &settings;
   ui.Label(settings, "SettingsTitle", "Settings", {0, 250}, {800, 80}, 48);
-  ui.Label(settings, "SettingsText", "Sound and music", {0, 80}, {800, 60}, 30);
+  // Each switch is two faces in one place; the sound manager shows the one for the stored value
+  // (SoundOnTick while effects are muted: pressing it turns them on).
+  auto& switches = root.AddComponent<SoundSwitches>();
+  switches.SoundOnTick = &ui.ButtonOf(switches, settings, "SoundOnTick", "Sound: off", {0, 80}, "SoundOFF");
+  switches.SoundOfTick = &ui.ButtonOf(switches, settings, "SoundOfTick", "Sound: on", {0, 80}, "SoundON");
+  switches.MusicOnTick = &ui.ButtonOf(switches, settings, "MusicOnTick", "Music: off", {0, -40}, "MusicOFF");
+  switches.MusicOfTick = &ui.ButtonOf(switches, settings, "MusicOfTick", "Music: on", {0, -40}, "MusicON");
   ui.Button(settings, "SettingbtnCloseFn", "Close", {0, -250}, "SettingbtnCloseFn");
 
   GameObject& privacy = ui.Panel(root, "PrivacyPanel", kOverlay);

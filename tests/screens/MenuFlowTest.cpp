@@ -187,7 +187,8 @@ TEST_F(ScreensTest, EveryButtonOfTheCanvasIsBoundToAnOperationOfTheController) {
     }
   }
   // The wheel and the video offers carry their own operations.
-  EXPECT_EQ(others, (std::set<std::string>{"ClaimReward", "Gems_bundle_rew", "SpinButton", "coins_bundle_rew"}));
+  EXPECT_EQ(others, (std::set<std::string>{"ClaimReward", "Gems_bundle_rew", "MusicOFF", "MusicON", "SoundOFF",
+                                           "SoundON", "SpinButton", "coins_bundle_rew"}));
   // Everything but the scheduled calls and the calls from gameplay components has a button.
   std::set<std::string> expected;
   for (const auto& op : gui().Operations()) expected.insert(std::string(op.name));

@@ -170,3 +170,29 @@ TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
 
 }  // namespace
 }  // namespace test_support
+
+namespace test_support {
+namespace {
+
+// The switches live on the persistent canvas and reach the sound manager of whichever scene is loaded.
+TEST_F(ScreensTest, TheSettingsSwitchesReachTheSoundManagerOfEachScene) {
+  Launch();
+  Click("SettingbtnFn");
+  EXPECT_NE(world.Find("SoundOfTick"), nullptr) << "effects audible after start-up";
+  Click("SoundOfTick");
+  Step();
+  EXPECT_EQ(engine::Prefs().GetInt("sound", -1), 0);
+  EXPECT_NE(world.Find("SoundOnTick"), nullptr);
+  EXPECT_EQ(world.Find("SoundOfTick"), nullptr);
+
+  world.LoadSceneNow(GUIManager::kMenuScene);  // a new sound manager, forcing both switches on
+  Step(2);
+  Click("SettingbtnFn");
+  Click("MusicOfTick");
+  Step();
+  EXPECT_EQ(engine::Prefs().GetInt("music", -1), 0);
+  EXPECT_NE(world.Find("MusicOnTick"), nullptr);
+}
+
+}  // namespace
+}  // namespace test_support
