@@ -53,6 +53,12 @@ class Curve {
   // d(distance)/d(fraction) at `fraction`, in world units per whole fraction; >= 0.
   float RateAtFraction(float fraction, bool useCache = true) const;
 
+  // The arc-length table in increasing distance: per sample its distance, position and unit tangent. For
+  // code that measures itself against a bare walk over the table (benchmarks).
+  std::span<const float> distanceTable() const { return dist_; }
+  std::span<const glm::vec3> positionTable() const { return pos_; }
+  std::span<const glm::vec3> tangentTable() const { return tan_; }
+
  private:
   struct Segment {
     glm::vec3 p[4];
