@@ -70,7 +70,7 @@ class TrackCar : public engine::Component {
       f->SetSpline(mTrain->trackSpline());
       f->SetSpeed(speedSetting);
       f->onControlPointReached.template AddListener<&TrackCar::OnControlPointReached>(*this);
-      f->onEndReached.AddListener(&splines::SplineFollower::FollowUp);
+      f->onEndReached.AddListener(*this, &splines::SplineFollower::FollowUp);
     }
   }
   // The same, with the speed setting the train hands its followers.

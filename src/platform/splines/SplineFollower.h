@@ -32,7 +32,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/splines/ControlPoint.h"
-#include "platform/splines/Event.h"
+#include "platform/engine/Event.h"
 
 namespace splines {
 
@@ -85,12 +85,12 @@ class SplineFollower : public engine::Component {
   bool playOnStart = true;
   bool paused = false;
 
-  // Listeners live on the follower, so they stay when it changes spline.
-  Event<FollowerEvent> onControlPointReached;
-  Event<FollowerEvent> onEndReached;
+  // Listeners live on the follower, so they stay when it changes spline; each dies with its owner.
+  engine::Event<FollowerEvent> onControlPointReached;
+  engine::Event<FollowerEvent> onEndReached;
 
   // The default follow-up, for onEndReached: if the end point names a follow-up, follow it with the
-  // point's follow-up heading. Bind with onEndReached.AddListener(&SplineFollower::FollowUp).
+  // point's follow-up heading. Bind with onEndReached.AddListener(owner, &SplineFollower::FollowUp).
   static void FollowUp(FollowerEvent& event);
 
   // ---- engine callbacks ----
