@@ -59,18 +59,36 @@ class TrackCar : public engine::Component {
     }
   }
 
+  // A set-up again with the same train and followers: what SetUpFollowers would leave behind, without
+  // looking the train up or re-adding handlers. For a train that re-runs its set-up every step.
+  bool SetUpStillHolds() const {
+    if (!mTrain || !mTrain->trackSpline()) return false;
+    return Waggon.get() == setUp_[0].get() && FrontAxis.get() == setUp_[1].get() && BackAxis.get() == setUp_[2].get();
+  }
+  void RepeatSetUp(float speedSetting) {
+    splines::Spline* track = mTrain->trackSpline();
+    for (Follower* f : {Waggon.get(), FrontAxis.get(), BackAxis.get()}) {
+      if (!f) continue;
+      KeepOnTrack(*f, *track, true);
+      f->SetSpeed(speedSetting);
+    }
+  }
+
  protected:
   // Finds the train and puts every follower on its spline with `speedSetting` (which only decides
   // whether and which way it moves) and the car's handlers. A car without a train keeps its followers.
   void SetUpFollowers(float speedSetting) {
     mTrain = this->template GetComponentInParent<Train>();
     if (!mTrain || !mTrain->trackSpline()) return;
-    for (Follower* f : {Waggon.get(), FrontAxis.get(), BackAxis.get()}) {
+    Follower* const followers[3] = {Waggon.get(), FrontAxis.get(), BackAxis.get()};
+    for (int i = 0; i < 3; ++i) {
+      Follower* f = followers[i];
       if (!f) continue;
-      f->SetSpline(mTrain->trackSpline());
+      KeepOnTrack(*f, *mTrain->trackSpline(), setUp_[i].get() == f);
       f->SetSpeed(speedSetting);
       f->onControlPointReached.template AddListener<&TrackCar::OnControlPointReached>(*this);
       f->onEndReached.AddListener(*this, &splines::SplineFollower::FollowUp);
+      setUp_[i] = f;
     }
   }
   // The same, with the speed setting the train hands its followers.
@@ -80,6 +98,19 @@ class TrackCar : public engine::Component {
   }
 
   engine::Ref<Train> mTrain;
+
+ private:
+  // A follower this car has set up before and that has since driven onto track reached from the train's
+  // spline (a junction, a follow-up) stays where it is; otherwise it goes onto the train's spline,
+  // keeping its distance.
+  static void KeepOnTrack(Follower& f, splines::Spline& track, bool setUpBefore) {
+    splines::Spline* on = f.spline();
+    if (on == &track) return;
+    if (setUpBefore && on && track.Reaches(*on)) return;
+    f.SetSpline(&track);
+  }
+
+  engine::Ref<Follower> setUp_[3];  // the followers of the last set-up
 };
 
 // Car spacing of a train, after all frame updates: one pass front to back pulls every car to `carSize` +

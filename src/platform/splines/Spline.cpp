@@ -1,5 +1,6 @@
 #include "platform/splines/Spline.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/Assert.h"
@@ -53,6 +54,28 @@ bool Spline::EnsureInitialized() {
 const Curve& Spline::curve() const {
   SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
   return curve_;
+}
+
+bool Spline::Reaches(Spline& other) {
+  if (&other == this) return true;
+  std::vector<Spline*> seen{this};
+  for (std::size_t next = 0; next < seen.size(); ++next) {
+    Spline& s = *seen[next];
+    if (!s.EnsureInitialized()) continue;
+    auto visit = [&](const ControlPoint* p) {
+      Spline* t = p ? p->spline() : nullptr;
+      if (t && std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+    };
+    for (const auto& ref : s.points_) {
+      const ControlPoint* point = ref.get();
+      if (!point) continue;
+      if (const Connection* c = point->connection())
+        for (const ControlPoint* p : c->Others(*point)) visit(p);
+      visit(point->followUp());
+    }
+    if (std::find(seen.begin(), seen.end(), &other) != seen.end()) return true;
+  }
+  return false;
 }
 
 float Spline::Length() const { return curve().length(); }

@@ -56,6 +56,10 @@ class Spline : public engine::Component {
 
   const Curve& curve() const;
 
+  // Whether `other` is this spline or can be driven onto from it: through a connection at one of the
+  // splines' control points or a follow-up, any number of times over. Initialises the splines it visits.
+  bool Reaches(Spline& other);
+
  private:
   std::vector<engine::Ref<ControlPoint>> points_;
   Curve curve_;
