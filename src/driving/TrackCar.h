@@ -13,6 +13,7 @@
 
 #include "driving/MDJunctionControl.h"
 #include "platform/engine/World.h"
+#include "platform/splines/Spline.h"
 #include "platform/splines/SplineFollower.h"
 
 template <class Train, class Follower>

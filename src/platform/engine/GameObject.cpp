@@ -39,6 +39,7 @@ const glm::mat4& Transform::localToWorld() const {
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1.0f);
     world_ = parent_ ? parent_->localToWorld() * local : local;
+    worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
     dirty_ = false;
     ++worldVersion_;
   }
@@ -47,14 +48,34 @@ const glm::mat4& Transform::localToWorld() const {
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+const glm::mat4& Transform::worldToLocal() const {
+  const glm::mat4& m = localToWorld();
+  if (inverseVersion_ != worldVersion_) {
+    worldInverse_ = glm::inverse(m);
+    inverseVersion_ = worldVersion_;
+  }
+  return worldInverse_;
+}
 
+glm::quat Transform::rotation() const {
+  localToWorld();
+  return worldRotation_;
+}
+
+// A parent that does not move keeps its inverse, so placing its children every step costs a product.
 void Transform::SetPosition(const glm::vec3& p) {
-  SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+  SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p);
 }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  dirty_ = false;
+  MarkDirty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

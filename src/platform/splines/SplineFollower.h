@@ -19,7 +19,8 @@
 // change of spline, position, play state) made by a listener ends the walk on the old spline; what is left
 // of the advance goes on from the new place, in the new direction (a Stop or pause drops it).
 //
-// Units: distances are world units along the spline, fractions the curve parameter (see Curve.h).
+// Units: distances are world units along the spline, fractions the curve parameter (see Curve.h); both are
+// kept in double, so a follower kilometres out still moves by exactly the steps it is given.
 // Position setters clamp to the spline. NaN speeds, positions, warps and steps are programmer errors and
 // asserted, like other misuse. Without an initialised spline the follower keeps the values set and does
 // nothing else; they apply once the spline is ready.
@@ -32,6 +33,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/splines/ControlPoint.h"
+#include "platform/splines/Curve.h"
 #include "platform/engine/Event.h"
 
 namespace splines {
@@ -57,13 +59,13 @@ enum class UpdateIn {
 
 // Handed to control-point and end listeners; valid only during the call.
 struct FollowerEvent {
-  FollowerEvent(SplineFollower& follower, ControlPoint* controlPoint, Spline* spline, float position)
+  FollowerEvent(SplineFollower& follower, ControlPoint* controlPoint, Spline* spline, double position)
       : follower(follower), controlPoint(controlPoint), spline(spline), position(position) {}
 
   SplineFollower& follower;
   ControlPoint* controlPoint;  // the point reached; for the end event, that end's point
   Spline* spline;              // spline of the event; after Follow, the target's
-  float position;              // fraction on `spline`; after Follow, the target's
+  double position;             // fraction on `spline`; after Follow, the target's
 
   // Moves the follower onto `target` (direction from `heading`, see Heading); the rest of the current
   // advance continues there. A target not on an initialisable spline is logged and ignored.
@@ -118,14 +120,14 @@ class SplineFollower : public engine::Component {
 
   // ---- position ----
   // While not playing these are the initial position: setting one sets where Play() starts.
-  float position() const;  // world units from the spline's start
-  void SetPosition(float distance);
-  float relativePosition() const;  // fraction, [0, 1]
-  void SetRelativePosition(float fraction);
-  float initialPosition() const;  // world units
+  double position() const;  // world units from the spline's start
+  void SetPosition(double distance);
+  double relativePosition() const;  // fraction, [0, 1]
+  void SetRelativePosition(double fraction);
+  double initialPosition() const;  // world units
   // Shifts the follower by `distance` world units along the spline (positive towards its end) at once,
   // raising no events. Clamp clamps, Loop wraps, PingPong reflects (flipping direction per reflection).
-  void Warp(float distance);
+  void Warp(double distance);
 
   // ---- playing ----
   // Starts from the initial position (no-op while playing). Stop keeps the place as the new initial one.
@@ -144,7 +146,7 @@ class SplineFollower : public engine::Component {
 
   // A position as it was set: world units or fraction.
   struct Placement {
-    float value = 0;
+    double value = 0;
     bool relative = false;
   };
 
@@ -153,15 +155,17 @@ class SplineFollower : public engine::Component {
   void Apply(const Placement& p);
   void SetPlacement(const Placement& p);
   Placement Current() const;
-  float ToDistance(const Placement& p) const;
-  float ToFraction(const Placement& p) const;
-  void Move(float amount, int stepSign);
+  double ToDistance(const Placement& p) const;
+  double ToFraction(const Placement& p) const;
+  void Move(double amount, int stepSign);
   bool RaisePointReached(Spline& s, int index, std::uint64_t epoch);
   bool RaiseEndReached(Spline& s, int sign, std::uint64_t epoch);
   bool Interrupted(const Spline& s, std::uint64_t epoch) const;
   bool ByDistance() const { return moveMode == MoveMode::AbsolutePrecise; }
-  float Coord() const { return ByDistance() ? distance_ : fraction_; }
-  void SetCoord(const Spline& s, float x);
+  double Coord() const { return ByDistance() ? distance_ : fraction_; }
+  void SetCoord(const Spline& s, double x);
+  void SetDistance(const Spline& s, double d);
+  void SetFraction(const Spline& s, double f);
   void Place();
 
   engine::Ref<Spline> spline_;
@@ -172,8 +176,15 @@ class SplineFollower : public engine::Component {
   Placement initial_;
   std::optional<Placement> pending_ = Placement{};
   // Current place on spline_, kept in both coordinates; the one the mode moves in is authoritative.
-  float distance_ = 0;
-  float fraction_ = 0;
+  double distance_ = 0;
+  double fraction_ = 0;
+  // The table lookup made for distance_ on spline_ (distance modes with the cache), which Place reuses;
+  // `hint_` is its table interval, where the next lookup starts.
+  bool sampled_ = false;
+  std::uint64_t sampledVersion_ = 0;  // the spline's version() the sample was taken on
+  glm::vec3 sampledPosition_{0.0f};
+  glm::vec3 sampledTangent_{0.0f, 0.0f, 1.0f};
+  int hint_ = -1;
   // Bumped by every outside change of spline, place or play state, so a walk over points can tell.
   std::uint64_t epoch_ = 0;
 };
