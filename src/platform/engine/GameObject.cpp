@@ -72,8 +72,15 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f)) : p;
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  if (parent_) {
+    localPosition_ = glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1.0f));
+    // World rotations are products of unit quaternions: the conjugate is the inverse.
+    const glm::quat& up = parent_->rotation();
+    localRotation_ = glm::normalize(up == glm::quat(1, 0, 0, 0) ? q : glm::conjugate(up) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
   dirty_ = false;
   MarkDirty();
 }

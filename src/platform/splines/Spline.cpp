@@ -15,9 +15,13 @@ void Spline::Start() {
   if (!attempted_) Initialize();
 }
 
+namespace {
+std::uint64_t lastVersion = 0;
+}
+
 void Spline::Initialize() {
   attempted_ = true;
-  ++version_;
+  version_ = ++lastVersion;
   std::vector<engine::Ref<ControlPoint>> found;
   std::vector<glm::vec3> positions;
   for (engine::Transform* child : transform().children()) {
@@ -58,10 +62,6 @@ void Spline::Initialize() {
   initialized_ = true;
 }
 
-bool Spline::EnsureInitialized() {
-  if (!attempted_) Initialize();
-  return initialized_;
-}
 
 const Curve& Spline::curve() const {
   SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");

@@ -38,9 +38,12 @@ class Spline : public engine::Component {
   // uninitialised when there are fewer than two control points.
   void Initialize();
   // Initialises on first use only (one attempt, so bad track is logged once); returns IsInitialized().
-  bool EnsureInitialized();
+  bool EnsureInitialized() {
+    if (!attempted_) Initialize();
+    return initialized_;
+  }
   bool IsInitialized() const { return initialized_; }
-  // Changes with every Initialize(), so callers can tell a cached place on the old curve.
+  // New with every Initialize() of any spline, so callers can tell a cached place on an old curve.
   std::uint64_t version() const { return version_; }
 
   double Length() const;

@@ -300,6 +300,12 @@ void SplineFollower::Move(double amount, int stepSign) {
     const std::uint64_t epoch = epoch_;
     const double x0 = Coord();
     const double x1 = x0 + static_cast<double>(sign) * amount / rate;
+    // Still between the two points of the last advance: nothing to raise and no end to pass.
+    if (&s == spanSpline_ && s.version() == spanVersion_ && ByDistance() == spanByDistance_ && spanLo_ <= x0 &&
+        x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_) {
+      SetCoord(s, x1);
+      return;
+    }
     double x = x0;
 
     bool interrupted = false;
@@ -330,6 +336,7 @@ void SplineFollower::Move(double amount, int stepSign) {
     const bool pastEnd = sign > 0 ? x1 >= end : x1 <= 0.0;
     if (!pastEnd) {
       SetCoord(s, x1);
+      RememberSpan(s, x1);
       return;
     }
     const double endX = sign > 0 ? end : 0.0;
@@ -351,6 +358,29 @@ void SplineFollower::Move(double amount, int stepSign) {
         break;
     }
   }
+}
+
+void SplineFollower::RememberSpan(const Spline& s, double x) {
+  auto pointAt = [&](int i) { return ByDistance() ? s.DistanceOfControlPoint(i) : s.FractionOfControlPoint(i); };
+  // The last point at or behind x, and the one after it.
+  int lo = 0, hi = s.controlPointCount();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (pointAt(mid) <= x)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  spanSpline_ = &s;
+  spanVersion_ = s.version();
+  spanByDistance_ = ByDistance();
+  if (lo <= 0 || lo >= s.controlPointCount()) {
+    spanLo_ = 1.0;
+    spanHi_ = 0.0;  // empty: the next advance takes the long way
+    return;
+  }
+  spanLo_ = pointAt(lo - 1);
+  spanHi_ = pointAt(lo);
 }
 
 void SplineFollower::Place() {

@@ -166,6 +166,7 @@ class SplineFollower : public engine::Component {
   void SetCoord(const Spline& s, double x);
   void SetDistance(const Spline& s, double d);
   void SetFraction(const Spline& s, double f);
+  void RememberSpan(const Spline& s, double x);
   void Place();
 
   engine::Ref<Spline> spline_;
@@ -185,6 +186,12 @@ class SplineFollower : public engine::Component {
   glm::vec3 sampledPosition_{0.0f};
   glm::vec3 sampledTangent_{0.0f, 0.0f, 1.0f};
   int hint_ = -1;
+  // Coordinates of the two control points around the last advance's end, on that spline and version, so
+  // the next advance can tell at once that it crosses neither.
+  const Spline* spanSpline_ = nullptr;
+  std::uint64_t spanVersion_ = 0;
+  bool spanByDistance_ = false;
+  double spanLo_ = 1.0, spanHi_ = 0.0;
   // Bumped by every outside change of spline, place or play state, so a walk over points can tell.
   std::uint64_t epoch_ = 0;
 };
