@@ -3,9 +3,10 @@
 //   - One frame with one physics step of a 10-car player train (30 followers) and a 3-car other train on
 //     4 km loops, against a bare loop making as many empty virtual calls as the frame makes callbacks.
 //   - One follower step (30 followers on a loop, called directly) against a bare loop that walks the same
-//     arc-length table: advance a distance, find its table interval, interpolate position and tangent,
-//     turn the tangent into a rotation and write the pose. Both in alternating chunks, so the ratio
-//     counter compares like with like (the target is at most 2).
+//     arc-length table: advance a distance, find its table interval (by binary search, or hinted/1: from
+//     the last one), interpolate position and tangent, turn the tangent into a rotation and write the pose
+//     into a plain array. Both in alternating chunks, so the ratio counter compares like with like (the
+//     target is at most 2).
 // The trains loop, so every frame measured moves every follower.
 #include <benchmark/benchmark.h>
 
@@ -178,8 +179,11 @@ class BareWalk {
     glm::quat rotation;
   };
 
-  explicit BareWalk(const splines::Spline& spline) : curve_(spline.curve()) {
+  // `hinted`: each walker starts its search at its last interval, as a follower does; otherwise a binary
+  // search over the whole table.
+  BareWalk(const splines::Spline& spline, bool hinted) : curve_(spline.curve()), hinted_(hinted) {
     for (int i = 0; i < kFollowers; ++i) distance_.push_back(150.0 - 3.7 * i);
+    interval_.assign(kFollowers, 0);
     pose_.resize(kFollowers);
     benchmark::DoNotOptimize(distance_.data());
   }
@@ -193,8 +197,14 @@ class BareWalk {
       double d = distance_[i] + kStep;
       if (d > length) d -= length;
       distance_[i] = d;
-      const auto k = std::clamp<std::ptrdiff_t>(std::upper_bound(dist.begin(), dist.end(), d) - dist.begin() - 1, 0,
-                                                static_cast<std::ptrdiff_t>(dist.size()) - 2);
+      const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(dist.size()) - 2;
+      std::ptrdiff_t k = interval_[i];
+      if (hinted_ && k <= last && dist[k] <= d) {
+        while (k < last && dist[k + 1] <= d) ++k;
+      } else {
+        k = std::clamp<std::ptrdiff_t>(std::upper_bound(dist.begin(), dist.end(), d) - dist.begin() - 1, 0, last);
+      }
+      interval_[i] = k;
       const float span = static_cast<float>(dist[k + 1] - dist[k]);
       const float r = span > 0 ? static_cast<float>(d - dist[k]) / span : 0.0f;
       pose_[i].position = pos[k] + r * (pos[k + 1] - pos[k]);
@@ -206,7 +216,9 @@ class BareWalk {
 
  private:
   const splines::Curve& curve_;
+  bool hinted_;
   std::vector<double> distance_;
+  std::vector<std::ptrdiff_t> interval_;
   std::vector<Pose> pose_;
 };
 
@@ -220,19 +232,19 @@ BENCHMARK(BM_FollowerStep);
 
 void BM_FollowerStepBareWalk(benchmark::State& state) {
   FollowerScene scene;
-  BareWalk bare(*scene.spline);
+  BareWalk bare(*scene.spline, state.range(0) != 0);
   for (auto _ : state) bare.Step();
   state.counters["ns_per_follower"] =
       benchmark::Counter(kFollowers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FollowerStepBareWalk);
+BENCHMARK(BM_FollowerStepBareWalk)->ArgName("hinted")->Arg(0)->Arg(1);
 
 // Both in alternating chunks; the time column is the follower part; `ratio` = follower / bare.
 void BM_FollowerStepAgainstBareWalk(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   constexpr int kChunk = 200;
   FollowerScene scene;
-  BareWalk bare(*scene.spline);
+  BareWalk bare(*scene.spline, state.range(0) != 0);
   double followerSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -249,7 +261,7 @@ void BM_FollowerStepAgainstBareWalk(benchmark::State& state) {
   state.counters["bare_ns"] = bareSeconds / steps * 1e9;
   state.counters["ratio"] = followerSeconds / bareSeconds;
 }
-BENCHMARK(BM_FollowerStepAgainstBareWalk)->UseManualTime();
+BENCHMARK(BM_FollowerStepAgainstBareWalk)->UseManualTime()->ArgName("hinted")->Arg(0)->Arg(1);
 
 }  // namespace
 

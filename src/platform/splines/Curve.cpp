@@ -242,8 +242,15 @@ Curve::Sample Curve::SampleAtDistance(double distance, int& hint) const {
   const int last = static_cast<int>(dist_.size()) - 2;
   // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
   auto holds = [&](int k) { return k >= 0 && k <= last && dist_[k] <= d && (d < dist_[k + 1] || k == last); };
-  int k = hint;
-  if (!holds(k)) k = holds(k + 1) ? k + 1 : IntervalOfDistance(d);
+  // A follower moves a few intervals at most between calls: look there before searching.
+  int k = std::clamp(hint, 0, last);
+  if (!holds(k)) {
+    const int step = d < dist_[k] ? -1 : 1;
+    int tries = 4;
+    do k += step;
+    while (--tries > 0 && k >= 0 && k <= last && !holds(k));
+    if (!holds(k)) k = IntervalOfDistance(d);
+  }
   hint = k;
   const double span = dist_[k + 1] - dist_[k];
   const double ratio = span > 0.0 ? std::clamp((d - dist_[k]) / span, 0.0, 1.0) : 0.0;

@@ -20,8 +20,8 @@ constexpr int kMaxLegs = 4096;
 // Floor for world units per fraction in AbsoluteExtrapolate, so a doubled point does not divide by zero.
 constexpr double kMinRate = 1e-6;
 
-glm::quat LookRotation(const glm::vec3& forward) {
-  const glm::vec3 z = glm::normalize(forward);
+// `z` of unit length.
+glm::quat LookRotation(const glm::vec3& z) {
   glm::vec3 up(0, 1, 0);
   if (std::abs(glm::dot(z, up)) > 0.999f) up = glm::vec3(0, 0, 1);
   const glm::vec3 x = glm::normalize(glm::cross(up, z));
@@ -394,6 +394,7 @@ void SplineFollower::Place() {
     return;
   }
   const glm::vec3 tangent = fresh ? sampledTangent_ : s->TangentAtFraction(fraction_, useCache);
+  // Tangents are unit vectors already.
   t.SetPositionAndRotation(position, LookRotation(tangent * static_cast<float>(direction_)));
 }
 
