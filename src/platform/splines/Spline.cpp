@@ -62,12 +62,6 @@ void Spline::Initialize() {
   initialized_ = true;
 }
 
-
-const Curve& Spline::curve() const {
-  SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
-  return curve_;
-}
-
 bool Spline::Reaches(Spline& other) {
   if (&other == this) return true;
   std::vector<Spline*> seen{this};
@@ -89,8 +83,6 @@ bool Spline::Reaches(Spline& other) {
   }
   return false;
 }
-
-double Spline::Length() const { return curve().length(); }
 
 ControlPoint* Spline::controlPoint(int index) const {
   SA_ASSERT(index >= 0 && index < controlPointCount(), "control point index out of range");

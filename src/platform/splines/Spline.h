@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/splines/Curve.h"
@@ -46,7 +47,7 @@ class Spline : public engine::Component {
   // New with every Initialize() of any spline, so callers can tell a cached place on an old curve.
   std::uint64_t version() const { return version_; }
 
-  double Length() const;
+  double Length() const { return curve().length(); }
   int controlPointCount() const { return static_cast<int>(points_.size()); }
   // The point at `index` (asserted in range), or nullptr if its object has been destroyed since.
   ControlPoint* controlPoint(int index) const;
@@ -63,7 +64,10 @@ class Spline : public engine::Component {
   // World units of distance per whole fraction at `fraction`.
   double RateAtFraction(double fraction, bool useCache = true) const;
 
-  const Curve& curve() const;
+  const Curve& curve() const {
+    SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
+    return curve_;
+  }
 
   // Whether `other` is this spline or can be driven onto from it: through a connection at one of the
   // splines' control points or a follow-up, any number of times over. Initialises the splines it visits.
