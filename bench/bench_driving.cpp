@@ -3,10 +3,11 @@
 //   - One frame with one physics step of a 10-car player train (30 followers) and a 3-car other train on
 //     4 km loops, against a bare loop making as many empty virtual calls as the frame makes callbacks.
 //   - One follower step (30 followers on a loop, called directly) against a bare loop that walks the same
-//     arc-length table: advance a distance, find its table interval (by binary search, or hinted/1: from
-//     the last one), interpolate position and tangent, turn the tangent into a rotation and write the pose
-//     into a plain array. Both in alternating chunks, so the ratio counter compares like with like (the
-//     target is at most 2).
+//     arc-length table: advance a distance, find its table interval, interpolate position and tangent,
+//     turn the tangent into a rotation (the follower's own function) and write the pose. mode/0 searches
+//     the whole table and writes into a plain array, mode/1 starts from the last interval, mode/2 also
+//     writes into the followers' transforms. Both in alternating chunks, so the ratio counter compares
+//     like with like (the target is at most 2).
 // The trains loop, so every frame measured moves every follower.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include "driving/TrainManager1.h"
 #include "platform/engine/UI.h"
 #include "platform/splines/Spline.h"
+#include "platform/splines/SplineFollower.h"
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
 
@@ -134,15 +136,6 @@ BENCHMARK(BM_DrivingFrameWithoutStep);
 constexpr int kFollowers = 30;
 constexpr float kStep = 0.5f;  // per step, as the other trains run
 
-glm::quat LookRotation(const glm::vec3& forward) {
-  const glm::vec3 z = glm::normalize(forward);
-  glm::vec3 up(0, 1, 0);
-  if (std::abs(glm::dot(z, up)) > 0.999f) up = glm::vec3(0, 0, 1);
-  const glm::vec3 x = glm::normalize(glm::cross(up, z));
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::quat_cast(glm::mat3(x, y, z));
-}
-
 struct FollowerScene {
   World world;
   splines::Spline* spline = nullptr;
@@ -179,9 +172,15 @@ class BareWalk {
     glm::quat rotation;
   };
 
-  // `hinted`: each walker starts its search at its last interval, as a follower does; otherwise a binary
-  // search over the whole table.
-  BareWalk(const splines::Spline& spline, bool hinted) : curve_(spline.curve()), hinted_(hinted) {
+  enum Mode {
+    kSearch = 0,          // a binary search over the whole table, the pose into a plain array
+    kHinted = 1,          // each walker searches from its last interval, as a follower does
+    kIntoTransforms = 2,  // hinted, and the pose into the followers' transforms, as a follower must
+  };
+
+  BareWalk(const FollowerScene& scene, int mode)
+      : curve_(scene.spline->curve()), hinted_(mode != kSearch), intoTransforms_(mode == kIntoTransforms) {
+    for (auto* f : scene.followers) transforms_.push_back(&f->transform());
     for (int i = 0; i < kFollowers; ++i) distance_.push_back(150.0 - 3.7 * i);
     interval_.assign(kFollowers, 0);
     pose_.resize(kFollowers);
@@ -208,7 +207,8 @@ class BareWalk {
       const float span = static_cast<float>(dist[k + 1] - dist[k]);
       const float r = span > 0 ? static_cast<float>(d - dist[k]) / span : 0.0f;
       pose_[i].position = pos[k] + r * (pos[k + 1] - pos[k]);
-      pose_[i].rotation = LookRotation(glm::normalize(tan[k] + r * (tan[k + 1] - tan[k])));
+      pose_[i].rotation = splines::FacingAlong(glm::normalize(tan[k] + r * (tan[k + 1] - tan[k])));
+      if (intoTransforms_) transforms_[i]->SetPositionAndRotation(pose_[i].position, pose_[i].rotation);
     }
     benchmark::DoNotOptimize(pose_.data());
     benchmark::ClobberMemory();
@@ -217,6 +217,8 @@ class BareWalk {
  private:
   const splines::Curve& curve_;
   bool hinted_;
+  bool intoTransforms_;
+  std::vector<engine::Transform*> transforms_;
   std::vector<double> distance_;
   std::vector<std::ptrdiff_t> interval_;
   std::vector<Pose> pose_;
@@ -232,19 +234,19 @@ BENCHMARK(BM_FollowerStep);
 
 void BM_FollowerStepBareWalk(benchmark::State& state) {
   FollowerScene scene;
-  BareWalk bare(*scene.spline, state.range(0) != 0);
+  BareWalk bare(scene, static_cast<int>(state.range(0)));
   for (auto _ : state) bare.Step();
   state.counters["ns_per_follower"] =
       benchmark::Counter(kFollowers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FollowerStepBareWalk)->ArgName("hinted")->Arg(0)->Arg(1);
+BENCHMARK(BM_FollowerStepBareWalk)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 
 // Both in alternating chunks; the time column is the follower part; `ratio` = follower / bare.
 void BM_FollowerStepAgainstBareWalk(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   constexpr int kChunk = 200;
   FollowerScene scene;
-  BareWalk bare(*scene.spline, state.range(0) != 0);
+  BareWalk bare(scene, static_cast<int>(state.range(0)));
   double followerSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -261,7 +263,7 @@ void BM_FollowerStepAgainstBareWalk(benchmark::State& state) {
   state.counters["bare_ns"] = bareSeconds / steps * 1e9;
   state.counters["ratio"] = followerSeconds / bareSeconds;
 }
-BENCHMARK(BM_FollowerStepAgainstBareWalk)->UseManualTime()->ArgName("hinted")->Arg(0)->Arg(1);
+BENCHMARK(BM_FollowerStepAgainstBareWalk)->UseManualTime()->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -257,4 +257,21 @@ TEST(FollowerDeathTest, NaNIsRefusedAtTheDoor) {
   }
 }
 
+// A follower faces along the track with no roll: forward is the direction, right stays level, up points up.
+TEST(FacingAlong, ForwardIsTheDirectionAndRightStaysLevel) {
+  const glm::vec3 directions[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0.6f, 0, -0.8f},
+                                  {-0.3f, 0.2f, -0.9f}, {1e-4f, 0, -1}, {0.5f, -0.5f, 0.7f}, {0.03f, 0.999f, 0.02f}};
+  for (glm::vec3 d : directions) {
+    d = glm::normalize(d);
+    SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
+    const glm::quat q = splines::FacingAlong(d);
+    EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+    EXPECT_LT(glm::length(q * glm::vec3(0, 0, 1) - d), 1e-5f);
+    if (std::abs(d.y) < 0.99f) {
+      EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-5f);
+      EXPECT_GT((q * glm::vec3(0, 1, 0)).y, 0.0f);
+    }
+  }
+}
+
 }  // namespace

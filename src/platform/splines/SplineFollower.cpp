@@ -20,16 +20,33 @@ constexpr int kMaxLegs = 4096;
 // Floor for world units per fraction in AbsoluteExtrapolate, so a doubled point does not divide by zero.
 constexpr double kMinRate = 1e-6;
 
-// `z` of unit length.
-glm::quat LookRotation(const glm::vec3& z) {
-  glm::vec3 up(0, 1, 0);
-  if (std::abs(glm::dot(z, up)) > 0.999f) up = glm::vec3(0, 0, 1);
-  const glm::vec3 x = glm::normalize(glm::cross(up, z));
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::quat_cast(glm::mat3(x, y, z));
-}
-
 }  // namespace
+
+glm::quat FacingAlong(const glm::vec3& z) {
+  const float h2 = z.x * z.x + z.z * z.z;
+  if (h2 < 2e-3f) {
+    // Nearly vertical: the heading is lost, so +x goes along world x instead.
+    const glm::vec3 x = glm::normalize(glm::cross(glm::vec3(0, 0, 1), z));
+    return glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+  }
+  // Yaw about world y onto the heading, then pitch about the car's x: two half-angle quaternions, each
+  // built from the cosine and sine of its angle, so no trigonometry and no branch on the direction.
+  const float h = std::sqrt(h2);
+  const float c = z.z / h, s = z.x / h;
+  // 1 + c loses everything facing nearly back along -z; s^2 / (1 - c) is the same without the cancellation.
+  const float wy = c >= 0.0f ? 1.0f + c : s * s / (1.0f - c);
+  const float yawNorm = wy * wy + s * s;
+  float yw = 0.0f, ys = 1.0f;  // straight back along -z: half a turn
+  if (yawNorm > 1e-12f) {
+    const float n = 1.0f / std::sqrt(yawNorm);
+    yw = wy * n;
+    ys = s * n;
+  }
+  const float wp = 1.0f + h;
+  const float np = 1.0f / std::sqrt(wp * wp + z.y * z.y);
+  const float pw = wp * np, px = -z.y * np;
+  return glm::quat(yw * pw, yw * px, ys * pw, -ys * px);  // (w, x, y, z)
+}
 
 // ---- FollowerEvent ----
 
@@ -395,7 +412,7 @@ void SplineFollower::Place() {
   }
   const glm::vec3 tangent = fresh ? sampledTangent_ : s->TangentAtFraction(fraction_, useCache);
   // Tangents are unit vectors already.
-  t.SetPositionAndRotation(position, LookRotation(tangent * static_cast<float>(direction_)));
+  t.SetPositionAndRotation(position, FacingAlong(tangent * static_cast<float>(direction_)));
 }
 
 }  // namespace splines

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
 
@@ -75,6 +76,9 @@ struct FollowerEvent {
  private:
   bool followed_ = false;
 };
+
+// The rotation that faces `forward` (unit length) with no roll: +z along it, +x horizontal, +y up.
+glm::quat FacingAlong(const glm::vec3& forward);
 
 class SplineFollower : public engine::Component {
  public:
