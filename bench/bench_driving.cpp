@@ -204,10 +204,9 @@ class BareWalk {
         k = std::clamp<std::ptrdiff_t>(std::upper_bound(dist.begin(), dist.end(), d) - dist.begin() - 1, 0, last);
       }
       interval_[i] = k;
-      const float span = static_cast<float>(dist[k + 1] - dist[k]);
-      const float r = span > 0 ? static_cast<float>(d - dist[k]) / span : 0.0f;
+      const float r = static_cast<float>((d - dist[k]) / (dist[k + 1] - dist[k]));
       pose_[i].position = pos[k] + r * (pos[k + 1] - pos[k]);
-      pose_[i].rotation = splines::FacingAlong(glm::normalize(tan[k] + r * (tan[k + 1] - tan[k])));
+      pose_[i].rotation = splines::FacingAlong(tan[k] + r * (tan[k + 1] - tan[k]));
       if (intoTransforms_) transforms_[i]->SetPositionAndRotation(pose_[i].position, pose_[i].rotation);
     }
     benchmark::DoNotOptimize(pose_.data());

@@ -101,6 +101,11 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_
     run += arc.back();
   }
   first_.push_back(static_cast<int>(param_.size()) - 1);
+  inverseSpan_.resize(dist_.size() - 1);
+  for (std::size_t k = 0; k + 1 < dist_.size(); ++k) {
+    const double span = dist_[k + 1] - dist_[k];
+    inverseSpan_[k] = span > 0.0 ? 1.0 / span : 0.0;
+  }
 
   // Doubled points leave zero tangents; borrow the neighbours' chord so followers still face somewhere.
   const int total = static_cast<int>(tan_.size()) - 1;
@@ -193,8 +198,7 @@ double Curve::DistanceAtParameter(double u, bool useCache) const {
 double Curve::ParameterAtDistance(double distance, bool useCache) const {
   const double d = std::clamp(distance, 0.0, length());
   const int k = IntervalOfDistance(d);
-  const double span = dist_[k + 1] - dist_[k];
-  const double ratio = span > 0.0 ? std::clamp((d - dist_[k]) / span, 0.0, 1.0) : 0.0;
+  const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
   double u = param_[k] + ratio * (param_[k + 1] - param_[k]);
   if (useCache || ratio == 0.0 || ratio == 1.0) return u;
   // Newton on the exact arc length, from the table's guess, kept inside its interval; the stop is in
@@ -252,12 +256,11 @@ Curve::Sample Curve::SampleAtDistance(double distance, int& hint) const {
     if (!holds(k)) k = IntervalOfDistance(d);
   }
   hint = k;
-  const double span = dist_[k + 1] - dist_[k];
-  const double ratio = span > 0.0 ? std::clamp((d - dist_[k]) / span, 0.0, 1.0) : 0.0;
+  const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
   const double u = param_[k] + ratio * (param_[k + 1] - param_[k]);
   const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], ratio);
   return {std::clamp(u / static_cast<double>(segmentCount()), 0.0, 1.0), Lerp(pos_[k], pos_[k + 1], ratio),
-          Normalizable(blended) ? glm::normalize(blended) : tan_[k]};
+          Normalizable(blended) ? blended : tan_[k]};
 }
 
 glm::vec3 Curve::PositionAtDistance(double distance, bool useCache) const {
@@ -269,7 +272,7 @@ glm::vec3 Curve::PositionAtDistance(double distance, bool useCache) const {
 glm::vec3 Curve::TangentAtDistance(double distance, bool useCache) const {
   if (!useCache) return TangentAtFraction(FractionAtDistance(distance, false), false);
   int hint = -1;
-  return SampleAtDistance(distance, hint).tangent;
+  return glm::normalize(SampleAtDistance(distance, hint).direction);
 }
 
 double Curve::RateAtFraction(double fraction, bool useCache) const {

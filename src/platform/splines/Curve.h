@@ -35,11 +35,12 @@ class Curve {
   static constexpr double kCacheTolerance = 1e-3;  // world units, cached against exact
   static constexpr double kExactTolerance = 1e-6;  // world units, exact lookups
 
-  // A place on the curve as a follower uses it: fraction, world position and unit tangent.
+  // A place on the curve as a follower uses it: fraction, world position, and the direction of the
+  // tangent (length in (0, 1]: normalising it is left to whoever needs a unit vector).
   struct Sample {
     double fraction;
     glm::vec3 position;
-    glm::vec3 tangent;
+    glm::vec3 direction;
   };
 
   // An empty curve (no points); only pointCount() and length() may be asked.
@@ -67,7 +68,7 @@ class Curve {
   // d(distance)/d(fraction) at `fraction`, in world units per whole fraction; >= 0.
   double RateAtFraction(double fraction, bool useCache = true) const;
 
-  // Fraction, position and tangent at `distance` from the table in one search. `hint` is a table interval
+  // Fraction, position and tangent direction at `distance` from the table in one search. `hint` is a table interval
   // from an earlier call (any value will do; the one found is written back), so a caller moving along
   // the curve finds its interval without searching. The same values as the cached lookups above.
   Sample SampleAtDistance(double distance, int& hint) const;
@@ -104,6 +105,7 @@ class Curve {
   std::vector<int> first_;
   std::vector<double> param_;
   std::vector<double> dist_;
+  std::vector<double> inverseSpan_;  // 1 / (dist_[k + 1] - dist_[k]), 0 for an empty interval
   std::vector<glm::vec3> pos_;
   std::vector<glm::vec3> tan_;
 };

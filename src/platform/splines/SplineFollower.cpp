@@ -24,28 +24,21 @@ constexpr double kMinRate = 1e-6;
 
 glm::quat FacingAlong(const glm::vec3& z) {
   const float h2 = z.x * z.x + z.z * z.z;
-  if (h2 < 2e-3f) {
+  const float l2 = h2 + z.y * z.y;
+  if (!(h2 > 2e-3f * l2)) {
     // Nearly vertical: the heading is lost, so +x goes along world x instead.
-    const glm::vec3 x = glm::normalize(glm::cross(glm::vec3(0, 0, 1), z));
-    return glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+    const glm::vec3 f = glm::normalize(z);
+    const glm::vec3 x = glm::normalize(glm::cross(glm::vec3(0, 0, 1), f));
+    return glm::quat_cast(glm::mat3(x, glm::cross(f, x), f));
   }
-  // Yaw about world y onto the heading, then pitch about the car's x: two half-angle quaternions, each
-  // built from the cosine and sine of its angle, so no trigonometry and no branch on the direction.
-  const float h = std::sqrt(h2);
-  const float c = z.z / h, s = z.x / h;
-  // 1 + c loses everything facing nearly back along -z; s^2 / (1 - c) is the same without the cancellation.
-  const float wy = c >= 0.0f ? 1.0f + c : s * s / (1.0f - c);
-  const float yawNorm = wy * wy + s * s;
-  float yw = 0.0f, ys = 1.0f;  // straight back along -z: half a turn
-  if (yawNorm > 1e-12f) {
-    const float n = 1.0f / std::sqrt(yawNorm);
-    yw = wy * n;
-    ys = s * n;
-  }
-  const float wp = 1.0f + h;
-  const float np = 1.0f / std::sqrt(wp * wp + z.y * z.y);
-  const float pw = wp * np, px = -z.y * np;
-  return glm::quat(yw * pw, yw * px, ys * pw, -ys * px);  // (w, x, y, z)
+  // Yaw about world y onto the heading, then pitch about the car's x. The half-angle quaternion of an angle
+  // with cosine a/r and sine b/r is along (r + a, b); for the yaw near half a turn the same direction is
+  // (b, r - a), which does not cancel. One normalisation at the end, no trigonometry, no division chain.
+  const float h = std::sqrt(h2), l = std::sqrt(l2);
+  const float yw = z.z >= 0.0f ? h + z.z : z.x, ys = z.z >= 0.0f ? z.x : h - z.z;
+  const float pw = l + h, px = -z.y;
+  const glm::quat q(yw * pw, yw * px, ys * pw, -ys * px);  // (w, x, y, z)
+  return q * (1.0f / std::sqrt((yw * yw + ys * ys) * (pw * pw + px * px)));
 }
 
 // ---- FollowerEvent ----
@@ -220,7 +213,7 @@ void SplineFollower::SetDistance(const Spline& s, double d) {
   const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
   fraction_ = sample.fraction;
   sampledPosition_ = sample.position;
-  sampledTangent_ = sample.tangent;
+  sampledDirection_ = sample.direction;
   sampledVersion_ = s.version();
   sampled_ = true;
 }
@@ -410,8 +403,7 @@ void SplineFollower::Place() {
     t.SetPosition(position);
     return;
   }
-  const glm::vec3 tangent = fresh ? sampledTangent_ : s->TangentAtFraction(fraction_, useCache);
-  // Tangents are unit vectors already.
+  const glm::vec3 tangent = fresh ? sampledDirection_ : s->TangentAtFraction(fraction_, useCache);
   t.SetPositionAndRotation(position, FacingAlong(tangent * static_cast<float>(direction_)));
 }
 

@@ -77,7 +77,7 @@ struct FollowerEvent {
   bool followed_ = false;
 };
 
-// The rotation that faces `forward` (unit length) with no roll: +z along it, +x horizontal, +y up.
+// The rotation that faces along `forward` (any non-zero length) with no roll: +z along it, +x level, +y up.
 glm::quat FacingAlong(const glm::vec3& forward);
 
 class SplineFollower : public engine::Component {
@@ -188,7 +188,7 @@ class SplineFollower : public engine::Component {
   bool sampled_ = false;
   std::uint64_t sampledVersion_ = 0;  // the spline's version() the sample was taken on
   glm::vec3 sampledPosition_{0.0f};
-  glm::vec3 sampledTangent_{0.0f, 0.0f, 1.0f};
+  glm::vec3 sampledDirection_{0.0f, 0.0f, 1.0f};
   int hint_ = -1;
   // Coordinates of the two control points around the last advance's end, on that spline and version, so
   // the next advance can tell at once that it crosses neither.
