@@ -404,7 +404,13 @@ void SplineFollower::Place() {
     return;
   }
   const glm::vec3 tangent = fresh ? sampledDirection_ : s->TangentAtFraction(fraction_, useCache);
-  t.SetPositionAndRotation(position, FacingAlong(tangent * static_cast<float>(direction_)));
+  const glm::vec3 facing = tangent * static_cast<float>(direction_);
+  // Along straight track the table's tangents repeat exactly, and so would the rotation.
+  if (facing != facing_) {
+    facing_ = facing;
+    facingRotation_ = FacingAlong(facing);
+  }
+  t.SetPositionAndRotation(position, facingRotation_);
 }
 
 }  // namespace splines
