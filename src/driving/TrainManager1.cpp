@@ -9,19 +9,19 @@ void TrainManager1::Awake() { setup(); }
 void TrainManager1::Start() { setup(); }
 
 namespace {
-// Changes when an object below is added, removed, re-parented, (de)activated or gains a component: the
-// things that can change which cars setup() collects and which train each finds.
-std::uint64_t Shape(const engine::GameObject& root) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+// What setup() depends on below the train, in hierarchy order: every object, whether it is active and how
+// many components it has, and where each subtree closes. It changes when an object below is added,
+// removed, re-parented, (de)activated or gains a component: what can change which cars setup() collects
+// and which train each finds.
+void Shape(const engine::GameObject& root, std::vector<std::uintptr_t>& out) {
+  out.clear();
   auto walk = [&](auto& self, const engine::GameObject& o) -> void {
-    mix(reinterpret_cast<std::uintptr_t>(&o));
-    mix(o.activeInHierarchy() ? o.components().size() : ~std::uint64_t{0});
+    out.push_back(reinterpret_cast<std::uintptr_t>(&o));
+    out.push_back(o.activeInHierarchy() ? o.components().size() : ~std::uintptr_t{0});
     for (const engine::Transform* child : o.transform().children()) self(self, child->gameObject());
-    mix(0x5bd1e995u);  // closes this subtree, so shapes with the same objects in other places differ
+    out.push_back(0);
   };
   walk(walk, root);
-  return h;
 }
 }  // namespace
 
@@ -29,12 +29,13 @@ void TrainManager1::setup() {
   Cars.clear();
   for (TrainCarManager1* car : GetComponentsInChildren<TrainCarManager1>(false)) Cars.emplace_back(car);
   for (auto& car : Cars) car->setup();
-  shape_ = Shape(gameObject());
+  Shape(gameObject(), shape_);
   setUpSpline_ = Spline1;
 }
 
 void TrainManager1::KeepSetUp() {
-  bool holds = Spline1 && setUpSpline_.get() == Spline1.get() && Shape(gameObject()) == shape_;
+  Shape(gameObject(), scratch_);
+  bool holds = Spline1 && setUpSpline_.get() == Spline1.get() && scratch_ == shape_;
   for (std::size_t i = 0; holds && i < Cars.size(); ++i) holds = Cars[i] && Cars[i]->SetUpStillHolds();
   if (!holds) {
     setup();

@@ -39,6 +39,6 @@ class TrainManager1 : public engine::Component {
   std::span<const engine::Operation> Operations() const override;
 
  private:
-  std::uint64_t shape_ = 0;  // of the hierarchy below at the last setup()
+  std::vector<std::uintptr_t> shape_, scratch_;  // of the hierarchy below at the last setup(), and now
   engine::Ref<splines::Spline> setUpSpline_;
 };

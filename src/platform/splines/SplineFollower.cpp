@@ -158,16 +158,6 @@ SplineFollower::Placement SplineFollower::Current() const {
   return initial_;
 }
 
-double SplineFollower::position() const {
-  if (!pending_ && spline_ && spline_->IsInitialized()) return distance_;
-  return ToDistance(Current());
-}
-
-double SplineFollower::relativePosition() const {
-  if (!pending_ && spline_ && spline_->IsInitialized()) return fraction_;
-  return ToFraction(Current());
-}
-
 double SplineFollower::initialPosition() const { return ToDistance(initial_); }
 
 void SplineFollower::SetPosition(double distance) {

@@ -35,6 +35,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/splines/ControlPoint.h"
 #include "platform/splines/Curve.h"
+#include "platform/splines/Spline.h"
 #include "platform/engine/Event.h"
 
 namespace splines {
@@ -124,9 +125,13 @@ class SplineFollower : public engine::Component {
 
   // ---- position ----
   // While not playing these are the initial position: setting one sets where Play() starts.
-  double position() const;  // world units from the spline's start
+  double position() const {  // world units from the spline's start
+    return Placed() ? distance_ : ToDistance(Current());
+  }
   void SetPosition(double distance);
-  double relativePosition() const;  // fraction, [0, 1]
+  double relativePosition() const {  // fraction, [0, 1]
+    return Placed() ? fraction_ : ToFraction(Current());
+  }
   void SetRelativePosition(double fraction);
   double initialPosition() const;  // world units
   // Shifts the follower by `distance` world units along the spline (positive towards its end) at once,
@@ -155,6 +160,12 @@ class SplineFollower : public engine::Component {
   };
 
   void Tick(UpdateIn phase);
+  // distance_ and fraction_ hold the place (nothing pending, on an initialised spline).
+  bool Placed() const {
+    if (pending_) return false;
+    const Spline* s = spline_.get();
+    return s && s->IsInitialized();
+  }
   bool Ready();  // has an initialised spline; applies a pending placement
   void Apply(const Placement& p);
   void SetPlacement(const Placement& p);
