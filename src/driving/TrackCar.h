@@ -24,11 +24,11 @@ class TrackCar : public engine::Component {
   engine::Ref<Follower> BackAxis;
 
   // The car's position along the track in world units: the body follower's absolute position.
-  float Position() const { return Waggon->position(); }
+  double Position() const { return Waggon->position(); }
   // Moves the body to `v` and the axles to half the axle distance in front of and behind it.
-  void SetPosition(float v) {
+  void SetPosition(double v) {
     if (v == Waggon->position()) return;
-    const float half = mTrain ? mTrain->AxisDistance / 2 : 0.0f;
+    const double half = mTrain ? mTrain->AxisDistance / 2.0 : 0.0;
     // A follower that is not playing takes these as its initial position.
     Waggon->SetPosition(v);
     FrontAxis->SetPosition(v + half);
@@ -49,14 +49,16 @@ class TrackCar : public engine::Component {
 
   // Axle spacing, after all frame updates.
   void LateUpdate() override {
-    if (!mTrain || !FrontAxis || !BackAxis || !Waggon) return;
-    if (FrontAxis->spline() != BackAxis->spline()) return;
-    if (!(FrontAxis->relativePosition() > BackAxis->relativePosition())) return;
-    const float c = Waggon->position(), f = FrontAxis->position(), b = BackAxis->position();
-    const float axis = mTrain->AxisDistance;
-    if (std::abs(std::abs(f - b) - axis) >= mTrain->Limit) {
-      FrontAxis->Warp(-(f - c - axis / 2));
-      BackAxis->Warp(c - b - axis / 2);
+    const Train* train = mTrain.get();
+    Follower *front = FrontAxis.get(), *back = BackAxis.get(), *body = Waggon.get();
+    if (!train || !front || !back || !body) return;
+    if (front->spline() != back->spline()) return;
+    if (!(front->relativePosition() > back->relativePosition())) return;
+    const double c = body->position(), f = front->position(), b = back->position();
+    const double axis = train->AxisDistance;
+    if (std::abs(std::abs(f - b) - axis) >= train->Limit) {
+      front->Warp(-(f - c - axis / 2));
+      back->Warp(c - b - axis / 2);
     }
   }
 
@@ -119,8 +121,10 @@ class TrackCar : public engine::Component {
 template <class Car>
 void KeepCarSpacing(const std::vector<engine::Ref<Car>>& cars, float carSize, float carGap, float limit) {
   for (std::size_t i = 0; i + 1 < cars.size(); ++i) {
-    const float d = cars[i]->Position() - cars[i + 1]->Position() - carSize - carGap;
-    if (std::abs(d) >= limit) cars[i + 1]->SetPosition(cars[i + 1]->Position() + d);
+    Car& ahead = *cars[i];
+    Car& behind = *cars[i + 1];
+    const double d = ahead.Position() - behind.Position() - carSize - carGap;
+    if (std::abs(d) >= limit) behind.SetPosition(behind.Position() + d);
   }
 }
 

@@ -39,6 +39,6 @@ class TrainManager1 : public engine::Component {
   std::span<const engine::Operation> Operations() const override;
 
  private:
-  std::vector<std::uintptr_t> shape_, scratch_;  // of the hierarchy below at the last setup(), and now
+  std::vector<std::uintptr_t> shape_;  // of the hierarchy below at the last setup()
   engine::Ref<splines::Spline> setUpSpline_;
 };
