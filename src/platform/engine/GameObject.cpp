@@ -39,6 +39,7 @@ void Transform::RecomputeWorld() const {
   local[3] = glm::vec4(localPosition_, 1.0f);
   world_ = parent_ ? parent_->localToWorld() * local : local;
   worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
+  worldIdentity_ = world_ == glm::mat4(1.0f);
   dirty_ = false;
   ++worldVersion_;
 }
@@ -51,8 +52,9 @@ void Transform::RecomputeInverse() const {
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
 glm::vec3 Transform::ToParentSpace(const glm::vec3& p) const {
-  if (!parent_) return p;
-  // A parent that does not move keeps its inverse, so placing its children every step costs a product.
+  // Parents of moving objects often sit at the origin unrotated; one that does not move keeps its inverse,
+  // so placing its children every step costs a product.
+  if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
   const glm::mat4& m = parent_->worldToLocal();
   return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
 }

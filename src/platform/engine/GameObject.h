@@ -92,6 +92,7 @@ class Transform {
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // computed with world_
   mutable glm::mat4 worldInverse_{1.0f};
+  mutable bool worldIdentity_ = true;  // world_ is the identity
   mutable bool dirty_ = true;
   mutable std::uint64_t worldVersion_ = 0;
   mutable std::uint64_t inverseVersion_ = 0;  // worldVersion_ that worldInverse_ belongs to (0: none)

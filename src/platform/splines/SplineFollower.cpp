@@ -87,15 +87,10 @@ float SplineFollower::StepDistance(float frameDelta) { return std::abs(speed_) *
 
 // ---- spline ----
 
-bool SplineFollower::Ready() {
-  Spline* s = spline_.get();
-  if (!s || !s->EnsureInitialized()) return false;
-  if (pending_) {
-    const Placement p = *pending_;
-    pending_.reset();
-    Apply(p);
-  }
-  return true;
+void SplineFollower::ApplyPending() {
+  const Placement p = *pending_;
+  pending_.reset();
+  Apply(p);
 }
 
 void SplineFollower::SetSpline(Spline* spline) {
@@ -289,8 +284,10 @@ void SplineFollower::Move(double amount, int stepSign) {
                   " passes over spline ends or follows");
       return;
     }
-    if (!Ready()) return;
-    Spline& s = *spline_;
+    if (leg > 0 && !Ready()) return;  // Tick made sure of the first
+    Spline* const current = spline_.get();
+    if (!current) return;
+    Spline& s = *current;
     const double end = ByDistance() ? s.Length() : 1.0;
     if (end <= 0.0) return;
     // Step units per unit of coordinate; only AbsoluteExtrapolate moves in different ones.

@@ -166,7 +166,14 @@ class SplineFollower : public engine::Component {
     const Spline* s = spline_.get();
     return s && s->IsInitialized();
   }
-  bool Ready();  // has an initialised spline; applies a pending placement
+  // Has an initialised spline; applies a pending placement.
+  bool Ready() {
+    Spline* s = spline_.get();
+    if (!s || !s->EnsureInitialized()) return false;
+    if (pending_) ApplyPending();
+    return true;
+  }
+  void ApplyPending();
   void Apply(const Placement& p);
   void SetPlacement(const Placement& p);
   Placement Current() const;
