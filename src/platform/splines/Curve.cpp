@@ -101,6 +101,8 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_
     run += arc.back();
   }
   first_.push_back(static_cast<int>(param_.size()) - 1);
+  // Divided once here, so a point's sample holds exactly its fraction and lookups only multiply.
+  for (const double u : param_) fraction_.push_back(u / static_cast<double>(segmentCount()));
   inverseSpan_.resize(dist_.size() - 1);
   for (std::size_t k = 0; k + 1 < dist_.size(); ++k) {
     const double span = dist_[k + 1] - dist_[k];
@@ -219,7 +221,11 @@ double Curve::DistanceAtFraction(double fraction, bool useCache) const {
 
 double Curve::FractionAtDistance(double distance, bool useCache) const {
   AssertNumber(distance, "curve distance is NaN");
-  return std::clamp(ParameterAtDistance(distance, useCache) / static_cast<double>(segmentCount()), 0.0, 1.0);
+  if (useCache) {
+    int hint = -1;
+    return SampleAtDistance(distance, hint).fraction;
+  }
+  return std::clamp(ParameterAtDistance(distance, false) / static_cast<double>(segmentCount()), 0.0, 1.0);
 }
 
 glm::vec3 Curve::PositionAtFraction(double fraction, bool useCache) const {
@@ -257,9 +263,8 @@ Curve::Sample Curve::SampleAtDistance(double distance, int& hint) const {
   }
   hint = k;
   const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
-  const double u = param_[k] + ratio * (param_[k + 1] - param_[k]);
   const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], ratio);
-  return {std::clamp(u / static_cast<double>(segmentCount()), 0.0, 1.0), Lerp(pos_[k], pos_[k + 1], ratio),
+  return {fraction_[k] + ratio * (fraction_[k + 1] - fraction_[k]), Lerp(pos_[k], pos_[k + 1], ratio),
           Normalizable(blended) ? blended : tan_[k]};
 }
 

@@ -104,6 +104,7 @@ class Curve {
   // last sample, at the end point).
   std::vector<int> first_;
   std::vector<double> param_;
+  std::vector<double> fraction_;  // param_ / segmentCount()
   std::vector<double> dist_;
   std::vector<double> inverseSpan_;  // 1 / (dist_[k + 1] - dist_[k]), 0 for an empty interval
   std::vector<glm::vec3> pos_;

@@ -296,7 +296,7 @@ void SplineFollower::Move(double amount, int stepSign) {
     const int sign = direction_ * stepSign;
     const std::uint64_t epoch = epoch_;
     const double x0 = Coord();
-    const double x1 = x0 + static_cast<double>(sign) * amount / rate;
+    const double x1 = x0 + static_cast<double>(sign) * (rate == 1.0 ? amount : amount / rate);
     // Still between the two points of the last advance: nothing to raise and no end to pass.
     if (&s == spanSpline_ && s.version() == spanVersion_ && ByDistance() == spanByDistance_ && spanLo_ <= x0 &&
         x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_) {
