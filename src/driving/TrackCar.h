@@ -52,9 +52,9 @@ class TrackCar : public engine::Component {
     const Train* train = mTrain.get();
     Follower *front = FrontAxis.get(), *back = BackAxis.get(), *body = Waggon.get();
     if (!train || !front || !back || !body) return;
-    if (front->spline() != back->spline()) return;
-    if (!(front->relativePosition() > back->relativePosition())) return;
-    const double c = body->position(), f = front->position(), b = back->position();
+    const auto fw = front->where(), bw = back->where();
+    if (fw.spline != bw.spline || !(fw.fraction > bw.fraction)) return;
+    const double c = body->position(), f = fw.distance, b = bw.distance;
     const double axis = train->AxisDistance;
     if (std::abs(std::abs(f - b) - axis) >= train->Limit) {
       front->Warp(-(f - c - axis / 2));
@@ -132,7 +132,9 @@ void KeepCarSpacing(const std::vector<engine::Ref<Car>>& cars, float carSize, fl
 template <class Car>
 bool EndsOnOneSpline(const std::vector<engine::Ref<Car>>& cars) {
   if (cars.size() < 2) return false;
-  const auto& front = cars.front()->FrontAxis;
-  const auto& back = cars.back()->BackAxis;
-  return front && back && front->spline() == back->spline() && front->relativePosition() > back->relativePosition();
+  const auto* front = cars.front()->FrontAxis.get();
+  const auto* back = cars.back()->BackAxis.get();
+  if (!front || !back) return false;
+  const auto fw = front->where(), bw = back->where();
+  return fw.spline == bw.spline && fw.fraction > bw.fraction;
 }

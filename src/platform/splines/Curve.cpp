@@ -254,7 +254,7 @@ Curve::Sample Curve::SampleAtDistance(double distance, int& hint) const {
   auto holds = [&](int k) { return k >= 0 && k <= last && dist_[k] <= d && (d < dist_[k + 1] || k == last); };
   // A follower moves a few intervals at most between calls: look there before searching.
   int k = std::clamp(hint, 0, last);
-  if (!holds(k)) {
+  if (!holds(k) && !holds(++k)) {
     const int step = d < dist_[k] ? -1 : 1;
     int tries = 4;
     do k += step;

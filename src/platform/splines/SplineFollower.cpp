@@ -74,7 +74,7 @@ void SplineFollower::Tick(UpdateIn phase) {
   if (!playing_ || paused || !Ready()) return;
   forced_ = false;
   if (speed_ != 0.0f) {
-    const float frameDelta = world().time().deltaTime;
+    const float frameDelta = gameObject().world().time().deltaTime;
     const float step = StepDistance(frameDelta);
     SA_ASSERT(std::isfinite(step), "SplineFollower::StepDistance returned NaN or infinity");
     if (step != 0.0f) Move(std::abs(step), step < 0.0f ? -1 : 1);

@@ -134,6 +134,16 @@ class SplineFollower : public engine::Component {
   }
   void SetRelativePosition(double fraction);
   double initialPosition() const;  // world units
+  // spline(), position() and relativePosition() in one look, for code that compares followers every frame.
+  struct Where {
+    const Spline* spline;
+    double distance, fraction;
+  };
+  Where where() const {
+    const Spline* s = spline_.get();
+    if (!pending_ && s && s->IsInitialized()) return {s, distance_, fraction_};
+    return {s, ToDistance(Current()), ToFraction(Current())};
+  }
   // Shifts the follower by `distance` world units along the spline (positive towards its end) at once,
   // raising no events. Clamp clamps, Loop wraps, PingPong reflects (flipping direction per reflection).
   void Warp(double distance);
