@@ -64,16 +64,16 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_
   param_.push_back(0.0);
   dist_.push_back(0.0);
   const Point start = Evaluate(0.0);
-  p.push_back(start.p);
   pos_.push_back(glm::vec3(start.p));
   tan_.push_back(glm::vec3(start.d));
   for (int i = 0; i + 1 < n; ++i) {
     first_.push_back(static_cast<int>(param_.size()) - 1);
     for (int count = samplesPerSegment;; count *= 2) {
+      const Point first = Evaluate(static_cast<double>(i));
       u.assign(1, static_cast<double>(i));
       arc.assign(1, 0.0);
-      p.assign(1, Evaluate(u[0]).p);
-      d.assign(1, Evaluate(u[0]).d);
+      p.assign(1, first.p);
+      d.assign(1, first.d);
       bool fine = true;
       for (int j = 1; j <= count; ++j) {
         // The last sample sits exactly on the next point, evaluated as the end of this segment.
