@@ -2,6 +2,7 @@
 // a benchmark likes without reaching an end.
 #pragma once
 
+#include <cmath>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -13,22 +14,31 @@
 
 namespace bench_track {
 
-// An oval: two straights of `straight` world units joined by half circles of `radius`, starting and ending
-// at `origin` (points every 100 m on the straights, every 15 degrees on the bends). 1500 / 150 is 3.9 km.
-inline std::vector<glm::vec3> Oval(glm::vec3 origin, float straight = 1500.0f, float radius = 150.0f) {
+// The oval below, along the world axes, from the origin.
+inline std::vector<glm::vec3> OvalOnAxes(float straight, float radius) {
   std::vector<glm::vec3> out;
   const int pieces = static_cast<int>(straight / 100.0f);
-  for (int i = 0; i < pieces; ++i) out.push_back(origin + glm::vec3(straight * i / pieces, 0, 0));
+  for (int i = 0; i < pieces; ++i) out.push_back(glm::vec3(straight * i / pieces, 0, 0));
   for (int a = 0; a < 12; ++a) {
     const float t = -1.5707963f + 3.1415927f * a / 12;
-    out.push_back(origin + glm::vec3(straight + radius * std::cos(t), 0, radius + radius * std::sin(t)));
+    out.push_back(glm::vec3(straight + radius * std::cos(t), 0, radius + radius * std::sin(t)));
   }
-  for (int i = 0; i < pieces; ++i) out.push_back(origin + glm::vec3(straight * (pieces - i) / pieces, 0, 2 * radius));
+  for (int i = 0; i < pieces; ++i) out.push_back(glm::vec3(straight * (pieces - i) / pieces, 0, 2 * radius));
   for (int a = 0; a < 12; ++a) {
     const float t = 1.5707963f + 3.1415927f * a / 12;
-    out.push_back(origin + glm::vec3(radius * std::cos(t), 0, radius + radius * std::sin(t)));
+    out.push_back(glm::vec3(radius * std::cos(t), 0, radius + radius * std::sin(t)));
   }
-  out.push_back(origin);
+  out.push_back(glm::vec3(0.0f));
+  return out;
+}
+
+// An oval: two straights of `straight` world units joined by half circles of `radius`, starting and ending
+// at `origin` (points every 100 m on the straights, every 15 degrees on the bends). 1500 / 150 is 3.9 km.
+// It is turned off the world axes, as laid track is, so no two table tangents come out exactly equal.
+inline std::vector<glm::vec3> Oval(glm::vec3 origin, float straight = 1500.0f, float radius = 150.0f) {
+  std::vector<glm::vec3> out = OvalOnAxes(straight, radius);
+  const float c = std::cos(0.3f), s = std::sin(0.3f);
+  for (glm::vec3& p : out) p = origin + glm::vec3(c * p.x - s * p.z, p.y, s * p.x + c * p.z);
   return out;
 }
 

@@ -7,6 +7,7 @@
 // junction lever on a HUD canvas). Reports simulated seconds per wall second (the aim is at least 5,000).
 #include <benchmark/benchmark.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "BenchTrack.h"
@@ -93,12 +94,17 @@ struct Level {
 
       // The layout of level 1 holds the track, the trains and the zones.
       GameObject& layout = w.CreateObject("M1Level1");
-      main = &bench_track::MakeSpline(w, "MainLine", bench_track::Oval({0, 0, 0}), &layout);
+      const std::vector<glm::vec3> oval = bench_track::Oval({0, 0, 0});
+      main = &bench_track::MakeSpline(w, "MainLine", oval, &layout);
       for (int j = 0; j < 2; ++j) {
-        const float x = 500.0f + 600.0f * j;
-        auto& branch = bench_track::MakeSpline(w, "Branch" + std::to_string(j),
-                                               {{x, 0, 0}, {x + 200, 0, -80}, {x + 400, 0, -80}}, &layout);
-        splines::ControlPoint& at = Point(*main, 5 + 6 * j);
+        const int point = 5 + 6 * j;
+        const glm::vec3 at0 = oval[static_cast<std::size_t>(point)];
+        const glm::vec3 along = glm::normalize(oval[static_cast<std::size_t>(point) + 1] - at0);
+        const glm::vec3 aside(along.z, 0, -along.x);
+        auto& branch = bench_track::MakeSpline(
+            w, "Branch" + std::to_string(j), {at0, at0 + 200.0f * along + 80.0f * aside, at0 + 400.0f * along + 80.0f * aside},
+            &layout);
+        splines::ControlPoint& at = Point(*main, point);
         splines::Connection::Join({&at, &Point(branch, 0)});
         auto& junction = at.gameObject().AddComponent<MDJunctionControl>();
         junction.sliderturn = &lever;
@@ -122,7 +128,7 @@ struct Level {
       AddBox(cars.back()->BackAxis->gameObject(), {1, 1, 1}, false);
 
       GameObject& slowZone = w.CreateObject("SlowZone", &layout);
-      slowZone.transform().SetPosition({1300, 0, 0});
+      slowZone.transform().SetPosition(oval[13]);
       auto& cab = slowZone.AddComponent<GameOver>();
       cab.SpeedSlider = throttle;
       slowZone.AddComponent<engine::AudioSource>();
@@ -131,7 +137,7 @@ struct Level {
       buttons.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
 
       GameObject& switchObject = w.CreateObject("StartSwitch", &layout);
-      switchObject.transform().SetPosition({300, 0, 0});
+      switchObject.transform().SetPosition(oval[3]);
       switchObject.AddComponent<AutoTrainSttings>();
       AddBox(switchObject, {4, 10, 10}, true);
 

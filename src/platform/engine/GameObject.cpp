@@ -73,8 +73,9 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     const glm::quat up = parent_->rotation();
     if (up != glm::quat(1, 0, 0, 0)) localRotation_ = glm::conjugate(up) * q;
   }
-  dirty_ = false;
-  MarkDirty();
+  // MarkDirty, without a call for the usual object with no children.
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -392,7 +392,7 @@ void SplineFollower::Place() {
   }
   const glm::vec3 tangent = fresh ? sampledDirection_ : s->TangentAtFraction(fraction_, useCache);
   const glm::vec3 facing = tangent * static_cast<float>(direction_);
-  // Along straight track the table's tangents repeat exactly, and so would the rotation.
+  // A follower re-placed where it stands (or on track along a world axis) faces exactly as before.
   if (facing != facing_) {
     facing_ = facing;
     facingRotation_ = FacingAlong(facing);
