@@ -246,26 +246,16 @@ glm::vec3 Curve::TangentAtFraction(double fraction, bool useCache) const {
   return Normalizable(blended) ? glm::normalize(blended) : tan_[k];
 }
 
-Curve::Sample Curve::SampleAtDistance(double distance, int& hint) const {
-  AssertNumber(distance, "curve distance is NaN");
-  const double d = std::clamp(distance, 0.0, length());
-  const int last = static_cast<int>(dist_.size()) - 2;
-  // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
-  auto holds = [&](int k) { return k >= 0 && k <= last && dist_[k] <= d && (d < dist_[k + 1] || k == last); };
+int Curve::FindInterval(double d, int k) const {
   // A follower moves a few intervals at most between calls: look there before searching.
-  int k = std::clamp(hint, 0, last);
-  if (!holds(k) && !holds(++k)) {
-    const int step = d < dist_[k] ? -1 : 1;
-    int tries = 4;
-    do k += step;
-    while (--tries > 0 && k >= 0 && k <= last && !holds(k));
-    if (!holds(k)) k = IntervalOfDistance(d);
+  const int last = static_cast<int>(dist_.size()) - 2;
+  const int step = d < dist_[k] ? -1 : 1;
+  for (int tries = 0; tries < 4; ++tries) {
+    k += step;
+    if (k < 0 || k > last) break;
+    if (dist_[k] <= d && (d < dist_[k + 1] || k == last)) return k;
   }
-  hint = k;
-  const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
-  const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], ratio);
-  return {fraction_[k] + ratio * (fraction_[k + 1] - fraction_[k]), Lerp(pos_[k], pos_[k + 1], ratio),
-          Normalizable(blended) ? blended : tan_[k]};
+  return IntervalOfDistance(d);
 }
 
 glm::vec3 Curve::PositionAtDistance(double distance, bool useCache) const {

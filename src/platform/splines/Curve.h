@@ -22,9 +22,14 @@
 // programmer errors (asserted). A Curve is a value: copying it copies its table; it refers to nothing else.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <span>
 #include <vector>
+
+#include "platform/engine/Assert.h"
 
 namespace splines {
 
@@ -71,7 +76,21 @@ class Curve {
   // Fraction, position and tangent direction at `distance` from the table in one search. `hint` is a table interval
   // from an earlier call (any value will do; the one found is written back), so a caller moving along
   // the curve finds its interval without searching. The same values as the cached lookups above.
-  Sample SampleAtDistance(double distance, int& hint) const;
+  Sample SampleAtDistance(double distance, int& hint) const {
+    SA_ASSERT(!std::isnan(distance), "curve distance is NaN");
+    const double d = std::clamp(distance, 0.0, length());
+    const int last = static_cast<int>(dist_.size()) - 2;
+    // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
+    auto holds = [&](int k) { return dist_[k] <= d && (d < dist_[k + 1] || k == last); };
+    int k = std::clamp(hint, 0, last);
+    if (!holds(k)) k = k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
+    hint = k;
+    const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
+    const float r = static_cast<float>(ratio);
+    const glm::vec3 blended = tan_[k] + r * (tan_[k + 1] - tan_[k]);
+    return {fraction_[k] + ratio * (fraction_[k + 1] - fraction_[k]), pos_[k] + r * (pos_[k + 1] - pos_[k]),
+            glm::dot(blended, blended) > 1e-12f ? blended : tan_[k]};
+  }
 
   // The arc-length table in increasing distance: per sample its distance, position and unit tangent. For
   // code that measures itself against a bare walk over the table (benchmarks).
@@ -93,6 +112,7 @@ class Curve {
   double SpeedIntegral(double u0, double u1) const; // arc length between two parameters of one segment
   int IntervalOfParameter(double u) const;          // table interval holding parameter u
   int IntervalOfDistance(double d) const;           // table interval holding distance d (clamped)
+  int FindInterval(double d, int from) const;       // the same, looking near interval `from` first
   double ParameterOfFraction(double fraction) const;
   double ParameterAtDistance(double distance, bool useCache) const;
   double DistanceAtParameter(double u, bool useCache) const;

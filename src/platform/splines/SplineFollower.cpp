@@ -392,8 +392,10 @@ void SplineFollower::Place() {
   }
   const glm::vec3 tangent = fresh ? sampledDirection_ : s->TangentAtFraction(fraction_, useCache);
   const glm::vec3 facing = tangent * static_cast<float>(direction_);
-  // A follower re-placed where it stands (or on track along a world axis) faces exactly as before.
-  if (facing != facing_) {
+  // Along straight track, or standing, the direction changes by rounding only: below a microradian the
+  // rotation is kept (a hundredth of a millimetre at the end of a car).
+  const glm::vec3 turn = facing - facing_;
+  if (glm::dot(turn, turn) > 1e-12f) {
     facing_ = facing;
     facingRotation_ = FacingAlong(facing);
   }
