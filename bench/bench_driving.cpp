@@ -1,12 +1,26 @@
-// Driving cost: a 10-car player train (30 followers) on a 2 km track with another train running, one
-// frame with one physics step, against a bare loop making as many empty virtual calls as the frame makes
-// engine callbacks.
+// Driving cost.
+//
+//   - One frame with one physics step of a 10-car player train (30 followers) and a 3-car other train on
+//     4 km loops, against a bare loop making as many empty virtual calls as the frame makes callbacks.
+//   - One follower step (30 followers on a loop, called directly) against a bare loop that walks the same
+//     arc-length table: advance a distance, find its table interval, interpolate position and tangent,
+//     turn the tangent into a rotation (the follower's own function) and write the pose. mode/0 searches
+//     the whole table and writes into a plain array, mode/1 starts from the last interval, mode/2 also
+//     writes into the followers' transforms. Both in alternating chunks, so the ratio counter compares
+//     like with like (the target is at most 2).
+// The trains loop, so every frame measured moves every follower.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <memory>
 #include <vector>
 
+#include "BenchTrack.h"
 #include "audio/SoundManager.h"
 #include "driving/AutoTrainSttings.h"
 #include "driving/SplineController.h"
@@ -17,46 +31,33 @@
 #include "driving/TrainManager1.h"
 #include "platform/engine/UI.h"
 #include "platform/splines/Spline.h"
+#include "platform/splines/SplineFollower.h"
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
 #include "platform/engine/World.h"
+
+// Out of the anonymous namespace and not inlined, so the optimiser cannot see through the calls.
+namespace driving_bench {
+struct Callee {
+  virtual ~Callee() = default;
+  virtual void Call() = 0;
+};
+struct EmptyCallee : Callee {
+  void Call() override;
+};
+[[gnu::noinline]] void EmptyCallee::Call() { benchmark::ClobberMemory(); }
+}  // namespace driving_bench
 
 namespace {
 
 using engine::GameObject;
 using engine::World;
 
-splines::Spline& Track(World& w, const char* name, float z) {
-  GameObject& root = w.CreateObject(name);
-  auto& spline = root.AddComponent<splines::Spline>();
-  for (int i = 0; i <= 20; ++i) {  // 2 km with a gentle wave
-    GameObject& cp = w.CreateObject("cp", &root);
-    cp.transform().SetPosition({100.0f * i, 0, z + 30.0f * std::sin(i * 0.7f)});
-    cp.AddComponent<splines::ControlPoint>();
-  }
-  return spline;
-}
-
-template <class Car, class Follower>
-void Cars(World& w, GameObject& train, int count, float front) {
-  for (int i = 0; i < count; ++i) {
-    GameObject& obj = w.CreateObject("car", &train);
-    auto& car = obj.AddComponent<Car>();
-    const float body = front - 11.0f * i;
-    int k = 0;
-    for (auto* field : {&car.Waggon, &car.FrontAxis, &car.BackAxis}) {
-      auto& f = w.CreateObject("follower", &obj).AddComponent<Follower>();
-      f.updateIn = splines::UpdateIn::PhysicsStep;
-      f.SetPosition(body + (k == 1 ? 4.0f : k == 2 ? -4.0f : 0.0f));
-      *field = &f;
-      ++k;
-    }
-  }
-}
-
 struct DrivingScene {
   World world;
   int callbacksPerFrame = 0;
+  splines::Spline* main = nullptr;
+  std::vector<TrainCarManager*> cars;
 
   DrivingScene() {
     ResetSharedState();
@@ -68,22 +69,22 @@ struct DrivingScene {
       auto& sound = soundObject.AddComponent<SoundManager>();
       for (int i = 0; i < 6; ++i)
         sound.s1.emplace_back(&w.CreateObject("fx", &soundObject).AddComponent<engine::AudioSource>());
-      auto& main = Track(w, "Main", 0);
-      auto& other = Track(w, "Other", 60);
+      main = &bench_track::MakeSpline(w, "Main", bench_track::Oval({0, 0, 0}));
+      auto& other = bench_track::MakeSpline(w, "Other", bench_track::Oval({0, 0, 400}));
       throttle = &w.CreateObject("Throttle").AddComponent<engine::Slider>();
       throttle->maxValue = 6;
       GameObject& player = w.CreateObject("Player");
       auto& driver = player.AddComponent<TrainManager>();
-      driver.Spline = &main;
+      driver.Spline = main;
       driver.SpeedSlider = throttle;
-      Cars<TrainCarManager, SplineController>(w, player, 10, 150);
+      cars = bench_track::MakeCars<TrainCarManager, SplineController>(w, player, 10, 150);
       start = &w.CreateObject("Switch").AddComponent<AutoTrainSttings>();
       GameObject& otherTrain = w.CreateObject("Other");
       otherTrain.AddComponent<TrainManager1>().Spline1 = &other;
-      Cars<TrainCarManager1, SplineController1>(w, otherTrain, 3, 60);
+      bench_track::MakeCars<TrainCarManager1, SplineController1>(w, otherTrain, 3, 60);
     });
     world.Frame(0.02f);
-    throttle->SetValue(1.0f);  // band 1: about 10 units a second, so a long run stays on the track
+    throttle->SetValue(5.0f);  // the fastest band: the loops keep everyone running
     start->AutoTrain = true;
     world.Frame(0.02f);
     // Callbacks of one frame with one physics step: 39 followers x 3 phases, 13 cars, both drivers,
@@ -93,18 +94,11 @@ struct DrivingScene {
   ~DrivingScene() { ResetSharedState(); }
 };
 
-struct Callee {
-  virtual ~Callee() = default;
-  virtual void Call() {}
-};
-struct EmptyCallee final : Callee {
-  void Call() override { benchmark::ClobberMemory(); }
-};
-
 void BM_BaselineEmptyCalls(benchmark::State& state) {
   DrivingScene scene;  // only for its callback count
-  std::vector<std::unique_ptr<Callee>> callees;
-  for (int i = 0; i < scene.callbacksPerFrame; ++i) callees.push_back(std::make_unique<EmptyCallee>());
+  std::vector<std::unique_ptr<driving_bench::Callee>> callees;
+  for (int i = 0; i < scene.callbacksPerFrame; ++i) callees.push_back(std::make_unique<driving_bench::EmptyCallee>());
+  benchmark::DoNotOptimize(callees.data());
   for (auto _ : state)
     for (auto& c : callees) c->Call();
   state.counters["calls"] = scene.callbacksPerFrame;
@@ -113,7 +107,21 @@ BENCHMARK(BM_BaselineEmptyCalls);
 
 void BM_DrivingFrameWithOneStep(benchmark::State& state) {
   DrivingScene scene;
-  for (auto _ : state) scene.world.Frame(0.02f);
+  const double length = scene.main->Length();
+  double run = 0, last = scene.cars.front()->Position();
+  int stood = 0;
+  for (auto _ : state) {
+    scene.world.Frame(0.02f);
+    const double now = scene.cars.front()->Position();
+    double moved = now - last;
+    if (moved < -length / 2) moved += length;  // passed the seam of the loop
+    if (moved <= 0) ++stood;
+    run += moved;
+    last = now;
+  }
+  // The train moved in every frame measured.
+  state.counters["metres_per_frame"] = run / static_cast<double>(state.iterations());
+  state.counters["frames_standing"] = stood;
 }
 BENCHMARK(BM_DrivingFrameWithOneStep);
 
@@ -123,6 +131,139 @@ void BM_DrivingFrameWithoutStep(benchmark::State& state) {
   for (auto _ : state) scene.world.Frame(0.02f);
 }
 BENCHMARK(BM_DrivingFrameWithoutStep);
+
+// ---- one follower step against the bare table walk ----
+
+constexpr int kFollowers = 30;
+constexpr float kStep = 0.5f;  // per step, as the other trains run
+
+struct FollowerScene {
+  World world;
+  splines::Spline* spline = nullptr;
+  std::vector<SplineController1*> followers;
+
+  FollowerScene() {
+    ResetSharedState();
+    world.BuildNow([&](World& w) {
+      spline = &bench_track::MakeSpline(w, "Main", bench_track::Oval({0, 0, 0}));
+      GameObject& train = w.CreateObject("Train");
+      for (TrainCarManager1* car : bench_track::MakeCars<TrainCarManager1, SplineController1>(w, train, 10, 150))
+        for (auto* f : {car->Waggon.get(), car->FrontAxis.get(), car->BackAxis.get()}) followers.push_back(f);
+    });
+    world.Frame(0.02f);  // starts: every follower plays
+    for (auto* f : followers) {
+      f->SetSpline(spline);
+      f->SetSpeed(kStep);
+    }
+    SplineController1::staticspeed1 = kStep;
+  }
+  ~FollowerScene() { ResetSharedState(); }
+
+  [[gnu::noinline]] void Step() {
+    for (auto* f : followers) f->AfterFixedUpdate();
+    benchmark::ClobberMemory();
+  }
+};
+
+// The least a follower step must do, straight off the spline's table.
+class BareWalk {
+ public:
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+
+  enum Mode {
+    kSearch = 0,          // a binary search over the whole table, the pose into a plain array
+    kHinted = 1,          // each walker searches from its last interval, as a follower does
+    kIntoTransforms = 2,  // hinted, and the pose into the followers' transforms, as a follower must
+  };
+
+  BareWalk(const FollowerScene& scene, int mode)
+      : curve_(scene.spline->curve()), hinted_(mode != kSearch), intoTransforms_(mode == kIntoTransforms) {
+    for (auto* f : scene.followers) transforms_.push_back(&f->transform());
+    for (int i = 0; i < kFollowers; ++i) distance_.push_back(150.0 - 3.7 * i);
+    interval_.assign(kFollowers, 0);
+    pose_.resize(kFollowers);
+    benchmark::DoNotOptimize(distance_.data());
+  }
+
+  [[gnu::noinline]] void Step() {
+    const auto dist = curve_.distanceTable();
+    const auto pos = curve_.positionTable();
+    const auto tan = curve_.tangentTable();
+    const double length = dist.back();
+    for (int i = 0; i < kFollowers; ++i) {
+      double d = distance_[i] + kStep;
+      if (d > length) d -= length;
+      distance_[i] = d;
+      const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(dist.size()) - 2;
+      std::ptrdiff_t k = interval_[i];
+      if (hinted_ && k <= last && dist[k] <= d) {
+        while (k < last && dist[k + 1] <= d) ++k;
+      } else {
+        k = std::clamp<std::ptrdiff_t>(std::upper_bound(dist.begin(), dist.end(), d) - dist.begin() - 1, 0, last);
+      }
+      interval_[i] = k;
+      const float r = static_cast<float>((d - dist[k]) / (dist[k + 1] - dist[k]));
+      pose_[i].position = pos[k] + r * (pos[k + 1] - pos[k]);
+      pose_[i].rotation = splines::FacingAlong(tan[k] + r * (tan[k + 1] - tan[k]));
+      if (intoTransforms_) transforms_[i]->SetPositionAndRotation(pose_[i].position, pose_[i].rotation);
+    }
+    benchmark::DoNotOptimize(pose_.data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  const splines::Curve& curve_;
+  bool hinted_;
+  bool intoTransforms_;
+  std::vector<engine::Transform*> transforms_;
+  std::vector<double> distance_;
+  std::vector<std::ptrdiff_t> interval_;
+  std::vector<Pose> pose_;
+};
+
+void BM_FollowerStep(benchmark::State& state) {
+  FollowerScene scene;
+  for (auto _ : state) scene.Step();
+  state.counters["ns_per_follower"] =
+      benchmark::Counter(kFollowers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FollowerStep);
+
+void BM_FollowerStepBareWalk(benchmark::State& state) {
+  FollowerScene scene;
+  BareWalk bare(scene, static_cast<int>(state.range(0)));
+  for (auto _ : state) bare.Step();
+  state.counters["ns_per_follower"] =
+      benchmark::Counter(kFollowers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FollowerStepBareWalk)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
+
+// Both in alternating chunks; the time column is the follower part; `ratio` = follower / bare.
+void BM_FollowerStepAgainstBareWalk(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kChunk = 200;
+  FollowerScene scene;
+  BareWalk bare(scene, static_cast<int>(state.range(0)));
+  double followerSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) scene.Step();
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) bare.Step();
+    const auto t2 = Clock::now();
+    followerSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double steps = static_cast<double>(state.iterations()) * kChunk * kFollowers;
+  state.counters["follower_ns"] = followerSeconds / steps * 1e9;
+  state.counters["bare_ns"] = bareSeconds / steps * 1e9;
+  state.counters["ratio"] = followerSeconds / bareSeconds;
+}
+BENCHMARK(BM_FollowerStepAgainstBareWalk)->UseManualTime()->ArgName("mode")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

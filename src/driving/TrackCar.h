@@ -13,6 +13,7 @@
 
 #include "driving/MDJunctionControl.h"
 #include "platform/engine/Services.h"
+#include "platform/splines/Spline.h"
 #include "platform/splines/SplineFollower.h"
 
 template <class Train, class Follower>
@@ -23,11 +24,11 @@ class TrackCar : public engine::Component {
   engine::Ref<Follower> BackAxis;
 
   // The car's position along the track in world units: the body follower's absolute position.
-  float Position() const { return Waggon->position(); }
+  double Position() const { return Waggon->position(); }
   // Moves the body to `v` and the axles to half the axle distance in front of and behind it.
-  void SetPosition(float v) {
+  void SetPosition(double v) {
     if (v == Waggon->position()) return;
-    const float half = mTrain ? mTrain->AxisDistance / 2 : 0.0f;
+    const double half = mTrain ? mTrain->AxisDistance / 2.0 : 0.0;
     // A follower that is not playing takes these as its initial position.
     Waggon->SetPosition(v);
     FrontAxis->SetPosition(v + half);
@@ -48,14 +49,31 @@ class TrackCar : public engine::Component {
 
   // Axle spacing, after all frame updates.
   void LateUpdate() override {
-    if (!mTrain || !FrontAxis || !BackAxis || !Waggon) return;
-    if (FrontAxis->spline() != BackAxis->spline()) return;
-    if (!(FrontAxis->relativePosition() > BackAxis->relativePosition())) return;
-    const float c = Waggon->position(), f = FrontAxis->position(), b = BackAxis->position();
-    const float axis = mTrain->AxisDistance;
-    if (std::abs(std::abs(f - b) - axis) >= mTrain->Limit) {
-      FrontAxis->Warp(-(f - c - axis / 2));
-      BackAxis->Warp(c - b - axis / 2);
+    const Train* train = mTrain.get();
+    Follower *front = FrontAxis.get(), *back = BackAxis.get(), *body = Waggon.get();
+    if (!train || !front || !back || !body) return;
+    const auto fw = front->where(), bw = back->where();
+    if (fw.spline != bw.spline || !(fw.fraction > bw.fraction)) return;
+    const double c = body->position(), f = fw.distance, b = bw.distance;
+    const double axis = train->AxisDistance;
+    if (std::abs(std::abs(f - b) - axis) >= train->Limit) {
+      front->Warp(-(f - c - axis / 2));
+      back->Warp(c - b - axis / 2);
+    }
+  }
+
+  // A set-up again with the same train and followers: what SetUpFollowers would leave behind, without
+  // looking the train up or re-adding handlers. For a train that re-runs its set-up every step.
+  bool SetUpStillHolds() const {
+    if (!mTrain || !mTrain->trackSpline()) return false;
+    return Waggon.get() == setUp_[0].get() && FrontAxis.get() == setUp_[1].get() && BackAxis.get() == setUp_[2].get();
+  }
+  void RepeatSetUp(float speedSetting) {
+    splines::Spline* track = mTrain->trackSpline();
+    for (Follower* f : {Waggon.get(), FrontAxis.get(), BackAxis.get()}) {
+      if (!f) continue;
+      KeepOnTrack(*f, *track, true);
+      f->SetSpeed(speedSetting);
     }
   }
 
@@ -65,12 +83,15 @@ class TrackCar : public engine::Component {
   void SetUpFollowers(float speedSetting) {
     mTrain = this->template GetComponentInParent<Train>();
     if (!mTrain || !mTrain->trackSpline()) return;
-    for (Follower* f : {Waggon.get(), FrontAxis.get(), BackAxis.get()}) {
+    Follower* const followers[3] = {Waggon.get(), FrontAxis.get(), BackAxis.get()};
+    for (int i = 0; i < 3; ++i) {
+      Follower* f = followers[i];
       if (!f) continue;
-      f->SetSpline(mTrain->trackSpline());
+      KeepOnTrack(*f, *mTrain->trackSpline(), setUp_[i].get() == f);
       f->SetSpeed(speedSetting);
       f->onControlPointReached.template AddListener<&TrackCar::OnControlPointReached>(*this);
-      f->onEndReached.AddListener(&splines::SplineFollower::FollowUp);
+      f->onEndReached.AddListener(*this, &splines::SplineFollower::FollowUp);
+      setUp_[i] = f;
     }
   }
   // The same, with the speed setting the train hands its followers.
@@ -80,6 +101,19 @@ class TrackCar : public engine::Component {
   }
 
   engine::Ref<Train> mTrain;
+
+ private:
+  // A follower this car has set up before and that has since driven onto track reached from the train's
+  // spline (a junction, a follow-up) stays where it is; otherwise it goes onto the train's spline,
+  // keeping its distance.
+  static void KeepOnTrack(Follower& f, splines::Spline& track, bool setUpBefore) {
+    splines::Spline* on = f.spline();
+    if (on == &track) return;
+    if (setUpBefore && on && track.Reaches(*on)) return;
+    f.SetSpline(&track);
+  }
+
+  engine::Ref<Follower> setUp_[3];  // the followers of the last set-up
 };
 
 // Car spacing of a train, after all frame updates: one pass front to back pulls every car to `carSize` +
@@ -87,8 +121,10 @@ class TrackCar : public engine::Component {
 template <class Car>
 void KeepCarSpacing(const std::vector<engine::Ref<Car>>& cars, float carSize, float carGap, float limit) {
   for (std::size_t i = 0; i + 1 < cars.size(); ++i) {
-    const float d = cars[i]->Position() - cars[i + 1]->Position() - carSize - carGap;
-    if (std::abs(d) >= limit) cars[i + 1]->SetPosition(cars[i + 1]->Position() + d);
+    Car& ahead = *cars[i];
+    Car& behind = *cars[i + 1];
+    const double d = ahead.Position() - behind.Position() - carSize - carGap;
+    if (std::abs(d) >= limit) behind.SetPosition(behind.Position() + d);
   }
 }
 
@@ -96,7 +132,9 @@ void KeepCarSpacing(const std::vector<engine::Ref<Car>>& cars, float carSize, fl
 template <class Car>
 bool EndsOnOneSpline(const std::vector<engine::Ref<Car>>& cars) {
   if (cars.size() < 2) return false;
-  const auto& front = cars.front()->FrontAxis;
-  const auto& back = cars.back()->BackAxis;
-  return front && back && front->spline() == back->spline() && front->relativePosition() > back->relativePosition();
+  const auto* front = cars.front()->FrontAxis.get();
+  const auto* back = cars.back()->BackAxis.get();
+  if (!front || !back) return false;
+  const auto fw = front->where(), bw = back->where();
+  return fw.spline == bw.spline && fw.fraction > bw.fraction;
 }

@@ -3,6 +3,7 @@
 // SplineController1::staticspeed1, so they run and stand together.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Services.h"
@@ -24,6 +25,9 @@ class TrainManager1 : public engine::Component {
 
   // Collects the cars below (active ones, in hierarchy order) and sets each one up.
   void setup();
+  // What setup() leaves behind, done in full only when the hierarchy below, the spline or a car's
+  // followers changed since the last one; otherwise only speeds and splines are applied again.
+  void KeepSetUp();
 
   splines::Spline* trackSpline() const { return Spline1.get(); }
   float followerSpeedSetting() const { return Speed; }
@@ -33,4 +37,8 @@ class TrainManager1 : public engine::Component {
   void FixedUpdate() override;
   void LateUpdate() override;
   std::span<const engine::Operation> Operations() const override;
+
+ private:
+  std::vector<std::uintptr_t> shape_;  // of the hierarchy below at the last setup()
+  engine::Ref<splines::Spline> setUpSpline_;
 };

@@ -61,10 +61,31 @@ TEST_F(Consist, NoSpacingWhileTheEndsAreOnDifferentSplines) {
   EXPECT_NEAR(cars[0]->FrontAxis->position(), split, 1e-4) << "no axle spacing for the split car";
 }
 
-TEST_F(Consist, ReSetupPutsEveryFollowerBackOnTheMainLine) {
-  for (auto* f : followers()) f->SetSpline(branch);
-  driver->setup1();
-  for (auto* f : followers()) EXPECT_EQ(f->spline(), mainLine);
+// A follower that drove onto track reached from the main line (the branch through the junction, the siding
+// through the branch's follow-up) keeps its spline and place; one on unconnected track goes back to the
+// main line at its distance.
+TEST_F(Consist, ReSetupKeepsFollowersOnTrackReachedFromTheMainLine) {
+  struct Case {
+    splines::Spline* spline;
+    bool stays;
+  };
+  for (const Case c : {Case{branch, true}, Case{siding, true}, Case{otherLine, false}}) {
+    splines::Spline* spline = c.spline;
+    SCOPED_TRACE(spline->gameObject().name());
+    std::vector<double> places;
+    for (auto* f : followers()) {
+      f->SetSpline(spline);
+      f->SetPosition(5.0f + static_cast<float>(places.size()));
+      places.push_back(f->position());
+    }
+    driver->setup1();
+    std::size_t i = 0;
+    for (auto* f : followers()) {
+      EXPECT_EQ(f->spline(), c.stays ? spline : mainLine) << f->gameObject().name();
+      EXPECT_DOUBLE_EQ(f->position(), places[i++]) << f->gameObject().name();
+    }
+    for (auto* f : followers()) f->SetSpline(mainLine);
+  }
 }
 
 TEST_F(Consist, CachedExtrapolatingFollowersOverwriteTheSharedSpeed) {

@@ -76,6 +76,36 @@ TEST_F(OtherTrains, AllRunAndStandTogether) {
   EXPECT_EQ(second->Speed, 0.0f);
 }
 
+// The set-up that runs every step is skipped while nothing changed; a car deactivated, reactivated or
+// added below the train is still collected or dropped at the next step, its followers set going.
+TEST_F(OtherTrains, EveryStepSetUpFollowsChangesToTheCars) {
+  Step(1);
+  startSwitch->AutoTrain = true;
+  PhysicsSteps(2);
+  ASSERT_EQ(otherDriver->Cars.size(), 2u);
+  otherCars[1]->gameObject().SetActive(false);
+  PhysicsSteps(1);
+  EXPECT_EQ(otherDriver->Cars.size(), 1u);
+  otherCars[1]->gameObject().SetActive(true);
+  TrainCarManager1* added = nullptr;
+  Build([&](engine::World& w) {
+    auto& carObject = w.CreateObject("AddedCar", otherTrain);
+    added = &carObject.AddComponent<TrainCarManager1>();
+    for (auto* field : {&added->Waggon, &added->FrontAxis, &added->BackAxis}) {
+      auto& f = w.CreateObject("AddedFollower", &carObject).AddComponent<SplineController1>();
+      f.updateIn = splines::UpdateIn::PhysicsStep;
+      f.SetPosition(70.0f);
+      *field = &f;
+    }
+  });
+  PhysicsSteps(1);
+  ASSERT_EQ(otherDriver->Cars.size(), 3u);
+  EXPECT_EQ(otherDriver->Cars[2].get(), added);
+  EXPECT_EQ(added->Waggon->spline(), otherLine);
+  EXPECT_FLOAT_EQ(added->Waggon->speed(), 0.5f);
+  EXPECT_TRUE(added->Waggon->onEndReached.HasListener(*added, &splines::SplineFollower::FollowUp));
+}
+
 TEST_F(OtherTrains, CrossingTrainSlidesPastItsTarget) {
   AutoTrainMove* mover = nullptr;
   engine::GameObject* crossing = nullptr;

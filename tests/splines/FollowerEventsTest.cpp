@@ -3,7 +3,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/splines/Event.h"
+#include "platform/engine/Event.h"
 #include "splines/FollowerTestSupport.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(FollowerEvents, PointsCrossedInOneAdvanceAreRaisedInTravelOrder) {
     events.clear();
     SplineFollower& f = AddFollower(a, k.start);
     // The follower stands on each point while its listeners run.
-    f.onControlPointReached.AddListener(&k, [&](FollowerEvent& e) {
+    f.onControlPointReached.AddListener(f, &k, [&](FollowerEvent& e) {
       EXPECT_EQ(e.spline, a);
       EXPECT_EQ(e.position, e.controlPoint->fraction());
       EXPECT_EQ(e.follower.position(), e.controlPoint->distance());
@@ -49,7 +49,7 @@ TEST_F(FollowerEvents, FollowInsideAnEventTakesTheRestOfTheAdvanceOntoTheBranch)
   Listen(f);
   Spline* readBack = nullptr;
   float readPosition = -1;
-  f.onControlPointReached.AddListener(&readBack, [&](FollowerEvent& e) {
+  f.onControlPointReached.AddListener(f, &readBack, [&](FollowerEvent& e) {
     if (e.controlPoint != a->controlPoint(1)) return;
     e.Follow(*b->controlPoint(0));
     readBack = e.spline;
@@ -87,7 +87,7 @@ TEST_F(FollowerEvents, EndReachedTakesTheDefaultFollowUp) {
     a->controlPoint(3)->SetFollowUp(k.target);
     SplineFollower& f = AddFollower(a, 25);
     Listen(f);
-    EXPECT_TRUE(f.onEndReached.AddListener(&SplineFollower::FollowUp));
+    EXPECT_TRUE(f.onEndReached.AddListener(f, &SplineFollower::FollowUp));
     Advance(f, 10);
     EXPECT_EQ(f.spline(), k.spline);
     EXPECT_NEAR(f.position(), k.position, 1e-3f);
@@ -113,48 +113,54 @@ struct Counter : engine::Component {
 int freeCalls = 0;
 void FreeHear(int&) { ++freeCalls; }
 
-TEST_F(FollowerEvents, AListenerIsAcceptedOnce) {
+TEST_F(FollowerEvents, AListenerIsAcceptedOnceAndDiesWithItsOwner) {
   Counter* one = nullptr;
   Counter* two = nullptr;
   Build([&](engine::World& w) {
     one = &w.CreateObject("One").AddComponent<Counter>();
     two = &w.CreateObject("Two").AddComponent<Counter>();
   });
-  Event<int> event;
-  int keyed = 0;
+  engine::Event<int> event;
+  int keyed = 0, twosClosure = 0;
   EXPECT_TRUE(event.AddListener<&Counter::Hear>(*one));
   EXPECT_FALSE(event.AddListener<&Counter::Hear>(*one));
   EXPECT_TRUE(event.AddListener<&Counter::Hear>(*two));  // same member, other object
-  EXPECT_TRUE(event.AddListener(&FreeHear));
-  EXPECT_FALSE(event.AddListener(&FreeHear));
-  EXPECT_TRUE(event.AddListener(&keyed, [&](int&) { ++keyed; }));
-  EXPECT_FALSE(event.AddListener(&keyed, [&](int&) { keyed += 100; }));
-  EXPECT_EQ(event.listenerCount(), 4);
+  EXPECT_TRUE(event.AddListener(*one, &FreeHear));
+  EXPECT_FALSE(event.AddListener(*one, &FreeHear));
+  EXPECT_TRUE(event.AddListener(*two, &FreeHear));  // same function, other owner
+  EXPECT_TRUE(event.AddListener(*one, &keyed, [&](int&) { ++keyed; }));
+  EXPECT_FALSE(event.AddListener(*one, &keyed, [&](int&) { keyed += 100; }));
+  EXPECT_TRUE(event.AddListener(*two, &keyed, [&](int&) { ++twosClosure; }));
+  EXPECT_EQ(event.listenerCount(), 6);
   freeCalls = 0;
   int data = 0;
   event.Invoke(data);
   EXPECT_EQ(one->calls, 1);
   EXPECT_EQ(two->calls, 1);
-  EXPECT_EQ(freeCalls, 1);
+  EXPECT_EQ(freeCalls, 2);
   EXPECT_EQ(keyed, 1);
+  EXPECT_EQ(twosClosure, 1);
 
   EXPECT_TRUE(event.RemoveListener<&Counter::Hear>(*one));
   EXPECT_FALSE(event.RemoveListener<&Counter::Hear>(*one));
-  EXPECT_TRUE(event.RemoveListener(&keyed));
+  EXPECT_TRUE(event.RemoveListener(*one, &keyed));
   world.Destroy(two->gameObject());
-  Step();  // a destroyed component's listener goes with it
+  Step();  // every kind of listener goes with its owner
   event.Invoke(data);
   EXPECT_EQ(one->calls, 1);
   EXPECT_EQ(keyed, 1);
-  EXPECT_EQ(freeCalls, 2);
+  EXPECT_EQ(twosClosure, 1);
+  EXPECT_EQ(freeCalls, 3) << "only one's function is left";
   EXPECT_EQ(event.listenerCount(), 1);
 }
 
 TEST_F(FollowerEvents, AListenerRemovedByAnEarlierOneIsNotCalled) {
-  Event<int> event;
+  Counter* owner = nullptr;
+  Build([&](engine::World& w) { owner = &w.CreateObject("Owner").AddComponent<Counter>(); });
+  engine::Event<int> event;
   int second = 0;
-  event.AddListener(&event, [&](int&) { event.RemoveListener(&second); });
-  event.AddListener(&second, [&](int&) { ++second; });
+  event.AddListener(*owner, &event, [&](int&) { event.RemoveListener(*owner, &second); });
+  event.AddListener(*owner, &second, [&](int&) { ++second; });
   int data = 0;
   event.Invoke(data);
   EXPECT_EQ(second, 0);

@@ -257,4 +257,58 @@ TEST(FollowerDeathTest, NaNIsRefusedAtTheDoor) {
   }
 }
 
+// A follower's object lands on the track facing along it wherever its parent sits, also after the parent
+// moves and after the spline is rebuilt from moved points.
+TEST_F(FollowerMotion, PlacedOnTheTrackUnderAMovingParentAndAfterARebuild) {
+  engine::GameObject* car = nullptr;
+  SplineFollower* f = nullptr;
+  Build([&](engine::World& w) {
+    car = &w.CreateObject("Car");
+    car->transform().SetPosition({5, 2, -3});
+    car->transform().SetRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.2f, 1, 0.1f))));
+    car->transform().SetLocalScale({2, 2, 2});
+    f = &w.CreateObject("Body", car).AddComponent<SplineFollower>();
+    f->SetSpline(d);  // the diagonal one, so the facing is not along an axis
+    f->SetPosition(4);
+  });
+  Step(1, 0.0f);
+  // A rebuilt spline keeps its followers' fractions (and distances), so the place is read by fraction.
+  auto expectOnTrack = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const double at = f->relativePosition();
+    EXPECT_LT(glm::length(f->transform().position() - d->PositionAtFraction(at)), 1e-3f);
+    EXPECT_GT(glm::dot(f->transform().forward(), d->TangentAtFraction(at)), 0.9999f);
+    EXPECT_NEAR(f->transform().right().y, 0.0f, 1e-4f) << "no roll";
+  };
+  f->SetSpeed(6);
+  Step(3);
+  expectOnTrack("under a rotated, scaled parent");
+  car->transform().SetPosition({-40, 7, 11});
+  car->transform().SetRotation(glm::angleAxis(-1.2f, glm::vec3(0, 1, 0)));
+  Step(3);
+  expectOnTrack("after the parent moved");
+  d->controlPoint(1)->transform().SetPosition({40, 0, 20});
+  d->Initialize();
+  f->ForceUpdate();
+  Step(1, 0.0f);
+  expectOnTrack("after the spline was rebuilt");
+}
+
+// A follower faces along the track with no roll: forward is the direction, right stays level, up points up.
+TEST(FacingAlong, ForwardIsTheDirectionAndRightStaysLevel) {
+  const glm::vec3 directions[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0.6f, 0, -0.8f},
+                                  {-0.3f, 0.2f, -0.9f}, {1e-4f, 0, -1}, {0.5f, -0.5f, 0.7f}, {0.03f, 0.999f, 0.02f}};
+  for (glm::vec3 d : directions) {
+    d = glm::normalize(d);
+    SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
+    const glm::quat q = splines::FacingAlong(d);
+    EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+    EXPECT_LT(glm::length(q * glm::vec3(0, 0, 1) - d), 1e-5f);
+    if (std::abs(d.y) < 0.99f) {
+      EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-5f);
+      EXPECT_GT((q * glm::vec3(0, 1, 0)).y, 0.0f);
+    }
+  }
+}
+
 }  // namespace

@@ -50,9 +50,9 @@ class TrackTest : public test_support::WorldTest {
   // Records every event of `f` into `events`.
   void Listen(splines::SplineFollower& f) {
     f.onControlPointReached.AddListener(
-        this, [this](splines::FollowerEvent& e) { events.push_back(NameOf(e.controlPoint)); });
+        f, this, [this](splines::FollowerEvent& e) { events.push_back(NameOf(e.controlPoint)); });
     f.onEndReached.AddListener(
-        this, [this](splines::FollowerEvent& e) { events.push_back("end " + NameOf(e.controlPoint)); });
+        f, this, [this](splines::FollowerEvent& e) { events.push_back("end " + NameOf(e.controlPoint)); });
   }
 
   // One frame advance of `step` world units (sign = direction) for a per-frame follower.

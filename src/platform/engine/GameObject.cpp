@@ -30,31 +30,52 @@ void Transform::SetLocalScale(const glm::vec3& s) {
   MarkDirty();
 }
 
-const glm::mat4& Transform::localToWorld() const {
-  if (dirty_) {
-    // Translation * rotation * scale, built directly rather than as two matrix products.
-    glm::mat4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = glm::vec4(localPosition_, 1.0f);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    dirty_ = false;
-    ++worldVersion_;
-  }
-  return world_;
+void Transform::RecomputeWorld() const {
+  // Translation * rotation * scale, built directly rather than as two matrix products.
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.0f);
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
+  worldIdentity_ = world_ == glm::mat4(1.0f);
+  dirty_ = false;
+  ++worldVersion_;
+}
+
+void Transform::RecomputeInverse() const {
+  worldInverse_ = glm::inverse(world_);
+  inverseVersion_ = worldVersion_;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-void Transform::SetPosition(const glm::vec3& p) {
-  SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+glm::vec3 Transform::ToParentSpace(const glm::vec3& p) const {
+  // Parents of moving objects often sit at the origin unrotated; one that does not move keeps its inverse,
+  // so placing its children every step costs a product.
+  if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
+  const glm::mat4& m = parent_->worldToLocal();
+  return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
 }
+
+void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(ToParentSpace(p)); }
 
 void Transform::SetRotation(const glm::quat& q) {
   SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  localPosition_ = ToParentSpace(p);
+  localRotation_ = q;
+  if (parent_) {
+    // World rotations are products of unit quaternions: the conjugate is the inverse.
+    const glm::quat up = parent_->rotation();
+    if (up != glm::quat(1, 0, 0, 0)) localRotation_ = glm::conjugate(up) * q;
+  }
+  // MarkDirty, without a call for the usual object with no children.
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

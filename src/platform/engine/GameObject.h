@@ -36,14 +36,29 @@ class Transform {
 
   // World space.
   glm::vec3 position() const;
-  glm::quat rotation() const;
+  glm::quat rotation() const {
+    localToWorld();
+    return worldRotation_;
+  }
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
+  // Both at once: one change of the local values, for code that places an object every step. `q` is a unit
+  // quaternion (it is not normalised again).
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
-  const glm::mat4& localToWorld() const;
+  const glm::mat4& localToWorld() const {
+    if (dirty_) RecomputeWorld();
+    return world_;
+  }
+  // Inverse of localToWorld(), computed when first asked after the world matrix changed.
+  const glm::mat4& worldToLocal() const {
+    localToWorld();
+    if (inverseVersion_ != worldVersion_) RecomputeInverse();
+    return worldInverse_;
+  }
   // Bumped each time the cached world matrix is recomputed; lets callers cache world-space data.
   std::uint64_t worldVersion() const {
     localToWorld();
@@ -65,6 +80,10 @@ class Transform {
   friend class ObjectStore;
   friend class PhysicsScene;
   void MarkDirty();
+  void RecomputeWorld() const;
+  void RecomputeInverse() const;
+  // `p` in the space of this transform's parent.
+  glm::vec3 ToParentSpace(const glm::vec3& p) const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -73,8 +92,12 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // computed with world_
+  mutable glm::mat4 worldInverse_{1.0f};
+  mutable bool worldIdentity_ = true;  // world_ is the identity
   mutable bool dirty_ = true;
   mutable std::uint64_t worldVersion_ = 0;
+  mutable std::uint64_t inverseVersion_ = 0;  // worldVersion_ that worldInverse_ belongs to (0: none)
 };
 
 class GameObject : public Object {

@@ -92,9 +92,9 @@ static Spline& InitialisedSpline(const ControlPoint& point) {
   return *s;
 }
 
-float ControlPoint::distance() const { return InitialisedSpline(*this).DistanceOfControlPoint(index_); }
+double ControlPoint::distance() const { return InitialisedSpline(*this).DistanceOfControlPoint(index_); }
 
-float ControlPoint::fraction() const { return InitialisedSpline(*this).FractionOfControlPoint(index_); }
+double ControlPoint::fraction() const { return InitialisedSpline(*this).FractionOfControlPoint(index_); }
 
 std::vector<ControlPoint*> ControlPoint::ConnectedPoints() const {
   return connection_ ? connection_->Others(*this) : std::vector<ControlPoint*>{};

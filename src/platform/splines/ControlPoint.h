@@ -72,9 +72,9 @@ class ControlPoint : public engine::Component {
   bool isStart() const;
   bool isEnd() const;
   // World units from the spline's start; initialises the spline if needed (asserts it has a spline).
-  float distance() const;
+  double distance() const;
   // Curve fraction of this point: index / (count - 1).
-  float fraction() const;
+  double fraction() const;
   // World position of the object (live, not the copy the spline was built from).
   glm::vec3 position() const { return gameObject().transform().position(); }
 

@@ -10,67 +10,107 @@ namespace splines {
 namespace {
 
 // Knot spacing never drops to zero, so doubled points give a (degenerate) segment instead of a division by 0.
-constexpr float kMinKnotStep = 1e-4f;
+constexpr double kMinKnotStep = 1e-4;
+// What a table interval may be off at its middle, in position plus distance; a quarter of the promise,
+// as the middle is only an estimate of the worst place.
+constexpr double kRefineBudget = Curve::kCacheTolerance / 4;
 
-struct PointAndDerivative {
-  glm::vec3 p;
-  glm::vec3 d;  // d/dt in knot units
-};
-
-// Barry-Goldman pyramid, differentiated level by level.
-PointAndDerivative EvaluateKnots(const glm::vec3 (&P)[4], const float (&T)[4], float t) {
-  const float t0 = T[0], t1 = T[1], t2 = T[2], t3 = T[3];
-  const glm::vec3 a1 = ((t1 - t) * P[0] + (t - t0) * P[1]) / (t1 - t0);
-  const glm::vec3 a2 = ((t2 - t) * P[1] + (t - t1) * P[2]) / (t2 - t1);
-  const glm::vec3 a3 = ((t3 - t) * P[2] + (t - t2) * P[3]) / (t3 - t2);
-  const glm::vec3 da1 = (P[1] - P[0]) / (t1 - t0);
-  const glm::vec3 da2 = (P[2] - P[1]) / (t2 - t1);
-  const glm::vec3 da3 = (P[3] - P[2]) / (t3 - t2);
-  const glm::vec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
-  const glm::vec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
-  const glm::vec3 db1 = (a2 - a1) / (t2 - t0) + ((t2 - t) * da1 + (t - t0) * da2) / (t2 - t0);
-  const glm::vec3 db2 = (a3 - a2) / (t3 - t1) + ((t3 - t) * da2 + (t - t1) * da3) / (t3 - t1);
-  const glm::vec3 c = ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
-  const glm::vec3 dc = (b2 - b1) / (t2 - t1) + ((t2 - t) * db1 + (t - t1) * db2) / (t2 - t1);
-  return {c, dc};
+// Barry-Goldman pyramid, differentiated level by level; d is d/dt in knot units.
+void EvaluateKnots(const glm::dvec3 (&P)[4], const double (&T)[4], double t, glm::dvec3& c, glm::dvec3& dc) {
+  const double t0 = T[0], t1 = T[1], t2 = T[2], t3 = T[3];
+  const glm::dvec3 a1 = ((t1 - t) * P[0] + (t - t0) * P[1]) / (t1 - t0);
+  const glm::dvec3 a2 = ((t2 - t) * P[1] + (t - t1) * P[2]) / (t2 - t1);
+  const glm::dvec3 a3 = ((t3 - t) * P[2] + (t - t2) * P[3]) / (t3 - t2);
+  const glm::dvec3 da1 = (P[1] - P[0]) / (t1 - t0);
+  const glm::dvec3 da2 = (P[2] - P[1]) / (t2 - t1);
+  const glm::dvec3 da3 = (P[3] - P[2]) / (t3 - t2);
+  const glm::dvec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
+  const glm::dvec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
+  const glm::dvec3 db1 = (a2 - a1) / (t2 - t0) + ((t2 - t) * da1 + (t - t0) * da2) / (t2 - t0);
+  const glm::dvec3 db2 = (a3 - a2) / (t3 - t1) + ((t3 - t) * da2 + (t - t1) * da3) / (t3 - t1);
+  c = ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
+  dc = (b2 - b1) / (t2 - t1) + ((t2 - t) * db1 + (t - t1) * db2) / (t2 - t1);
 }
 
 bool Normalizable(const glm::vec3& v) { return glm::dot(v, v) > 1e-12f; }
 
-void AssertNumber(float v, const char* what) { SA_ASSERT(!std::isnan(v), what); }
+void AssertNumber(double v, const char* what) { SA_ASSERT(!std::isnan(v), what); }
+
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, double r) { return a + static_cast<float>(r) * (b - a); }
 
 }  // namespace
 
-Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment)
-    : points_(points.begin(), points.end()), samplesPerSegment_(samplesPerSegment) {
+Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_(points.begin(), points.end()) {
   SA_ASSERT(points_.size() >= 2, "a curve needs at least two points");
-  SA_ASSERT(samplesPerSegment >= 1 && samplesPerSegment <= 4096, "samplesPerSegment must be in [1, 4096]");
+  SA_ASSERT(samplesPerSegment >= 1 && samplesPerSegment <= kMaxSamplesPerSegment,
+            "samplesPerSegment must be in [1, 4096]");
   const int n = pointCount();
   segments_.resize(n - 1);
+  auto at = [&](int i) { return glm::dvec3(points_[i]); };
   for (int i = 0; i + 1 < n; ++i) {
     Segment& s = segments_[i];
-    s.p[0] = i > 0 ? points_[i - 1] : 2.0f * points_[0] - points_[1];
-    s.p[1] = points_[i];
-    s.p[2] = points_[i + 1];
-    s.p[3] = i + 2 < n ? points_[i + 2] : 2.0f * points_[n - 1] - points_[n - 2];
-    s.t[0] = 0.0f;
-    for (int k = 1; k < 4; ++k)
-      s.t[k] = s.t[k - 1] + std::max(std::sqrt(glm::length(s.p[k] - s.p[k - 1])), kMinKnotStep);
+    s.p[0] = i > 0 ? at(i - 1) : 2.0 * at(0) - at(1);
+    s.p[1] = at(i);
+    s.p[2] = at(i + 1);
+    s.p[3] = i + 2 < n ? at(i + 2) : 2.0 * at(n - 1) - at(n - 2);
+    s.t[0] = 0.0;
+    for (int k = 1; k < 4; ++k) s.t[k] = s.t[k - 1] + std::max(std::sqrt(glm::length(s.p[k] - s.p[k - 1])), kMinKnotStep);
   }
 
-  const int total = samplesPerSegment_ * segmentCount();
-  dist_.resize(total + 1);
-  pos_.resize(total + 1);
-  tan_.resize(total + 1);
+  // Each segment doubles its samples until the middle of every interval is within budget.
+  std::vector<double> u, arc;
+  std::vector<glm::dvec3> p, d;
   double run = 0.0;
-  for (int k = 0; k <= total; ++k) {
-    const float u = static_cast<float>(k) / static_cast<float>(samplesPerSegment_);
-    if (k > 0) run += SpeedIntegral(static_cast<float>(k - 1) / static_cast<float>(samplesPerSegment_), u);
-    dist_[k] = static_cast<float>(run);
-    pos_[k] = Evaluate(u);
-    tan_[k] = Derivative(u);
+  param_.push_back(0.0);
+  dist_.push_back(0.0);
+  const Point start = Evaluate(0.0);
+  pos_.push_back(glm::vec3(start.p));
+  tan_.push_back(glm::vec3(start.d));
+  for (int i = 0; i + 1 < n; ++i) {
+    first_.push_back(static_cast<int>(param_.size()) - 1);
+    for (int count = samplesPerSegment;; count *= 2) {
+      const Point first = Evaluate(static_cast<double>(i));
+      u.assign(1, static_cast<double>(i));
+      arc.assign(1, 0.0);
+      p.assign(1, first.p);
+      d.assign(1, first.d);
+      bool fine = true;
+      for (int j = 1; j <= count; ++j) {
+        // The last sample sits exactly on the next point, evaluated as the end of this segment.
+        const double uj = j == count ? static_cast<double>(i + 1) : i + static_cast<double>(j) / count;
+        const double um = 0.5 * (u.back() + uj);
+        const double arcj = arc.back() + SpeedIntegral(u.back(), uj);
+        const Point mid = Evaluate(um);
+        const Point end = j == count ? Point{segments_[i].p[2], {}} : Evaluate(uj);
+        const double chordError = glm::length(mid.p - 0.5 * (p.back() + end.p));
+        const double arcError = std::abs(arc.back() + SpeedIntegral(u.back(), um) - 0.5 * (arc.back() + arcj));
+        if (chordError + arcError > kRefineBudget) fine = false;
+        u.push_back(uj);
+        arc.push_back(arcj);
+        p.push_back(end.p);
+        d.push_back(j == count ? Evaluate(std::nextafter(uj, 0.0)).d : end.d);
+      }
+      if (fine || count * 2 > kMaxSamplesPerSegment) break;
+    }
+    for (std::size_t j = 1; j < u.size(); ++j) {
+      param_.push_back(u[j]);
+      dist_.push_back(run + arc[j]);
+      pos_.push_back(glm::vec3(p[j]));
+      tan_.push_back(glm::vec3(d[j]));
+    }
+    run += arc.back();
   }
+  first_.push_back(static_cast<int>(param_.size()) - 1);
+  // Divided once here, so a point's sample holds exactly its fraction and lookups only multiply.
+  for (const double u : param_) fraction_.push_back(u / static_cast<double>(segmentCount()));
+  inverseSpan_.resize(dist_.size() - 1);
+  for (std::size_t k = 0; k + 1 < dist_.size(); ++k) {
+    const double span = dist_[k + 1] - dist_[k];
+    inverseSpan_[k] = span > 0.0 ? 1.0 / span : 0.0;
+  }
+
   // Doubled points leave zero tangents; borrow the neighbours' chord so followers still face somewhere.
+  const int total = static_cast<int>(tan_.size()) - 1;
   const glm::vec3 overall = points_.back() - points_.front();
   for (int k = 0; k <= total; ++k) {
     if (Normalizable(tan_[k])) {
@@ -92,133 +132,150 @@ const glm::vec3& Curve::point(int index) const {
   return points_[index];
 }
 
-float Curve::FractionOfPoint(int index) const {
+double Curve::FractionOfPoint(int index) const {
   SA_ASSERT(index >= 0 && index < pointCount(), "curve point index out of range");
-  return static_cast<float>(index) / static_cast<float>(segmentCount());
+  return static_cast<double>(index) / static_cast<double>(segmentCount());
 }
 
-float Curve::DistanceOfPoint(int index) const {
+double Curve::DistanceOfPoint(int index) const {
   SA_ASSERT(index >= 0 && index < pointCount(), "curve point index out of range");
-  return dist_[static_cast<std::size_t>(index) * samplesPerSegment_];
+  return dist_[first_[index]];
 }
 
-glm::vec3 Curve::Evaluate(float u) const {
+Curve::Point Curve::Evaluate(double u) const {
   const int i = std::clamp(static_cast<int>(u), 0, segmentCount() - 1);
   const Segment& s = segments_[i];
-  const float t = s.t[1] + (u - static_cast<float>(i)) * (s.t[2] - s.t[1]);
-  return EvaluateKnots(s.p, s.t, t).p;
+  const double t = s.t[1] + (u - static_cast<double>(i)) * (s.t[2] - s.t[1]);
+  Point out;
+  EvaluateKnots(s.p, s.t, t, out.p, out.d);
+  out.d *= s.t[2] - s.t[1];
+  return out;
 }
 
-glm::vec3 Curve::Derivative(float u) const {
-  const int i = std::clamp(static_cast<int>(u), 0, segmentCount() - 1);
-  const Segment& s = segments_[i];
-  const float t = s.t[1] + (u - static_cast<float>(i)) * (s.t[2] - s.t[1]);
-  return EvaluateKnots(s.p, s.t, t).d * (s.t[2] - s.t[1]);
-}
-
-float Curve::SpeedIntegral(float u0, float u1) const {
+double Curve::SpeedIntegral(double u0, double u1) const {
   // Five-point Gauss-Legendre; callers keep both ends inside one segment, where the curve is smooth.
   static constexpr double kNode[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                                       0.9061798459386640};
   static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
                                         0.2369268850561891};
-  const double mid = 0.5 * (double(u0) + double(u1));
-  const double half = 0.5 * (double(u1) - double(u0));
+  const double mid = 0.5 * (u0 + u1);
+  const double half = 0.5 * (u1 - u0);
   double sum = 0.0;
-  for (int j = 0; j < 5; ++j) sum += kWeight[j] * glm::length(Derivative(static_cast<float>(mid + half * kNode[j])));
-  return static_cast<float>(sum * half);
+  for (int j = 0; j < 5; ++j) sum += kWeight[j] * glm::length(Evaluate(mid + half * kNode[j]).d);
+  return sum * half;
 }
 
-int Curve::IntervalOf(float u) const {
+int Curve::IntervalOfParameter(double u) const {
+  const int i = std::clamp(static_cast<int>(u), 0, segmentCount() - 1);
+  const int count = first_[i + 1] - first_[i];
+  return first_[i] + std::clamp(static_cast<int>((u - static_cast<double>(i)) * count), 0, count - 1);
+}
+
+int Curve::IntervalOfDistance(double d) const {
   const int total = static_cast<int>(dist_.size()) - 1;
-  return std::clamp(static_cast<int>(u * static_cast<float>(samplesPerSegment_)), 0, total - 1);
+  const int k = static_cast<int>(std::upper_bound(dist_.begin(), dist_.end(), d) - dist_.begin()) - 1;
+  return std::clamp(k, 0, total - 1);
 }
 
-float Curve::DistanceAtParameter(float u, bool useCache) const {
-  const int k = IntervalOf(u);
-  const float uk = static_cast<float>(k) / static_cast<float>(samplesPerSegment_);
-  if (!useCache) return std::min(dist_[k] + SpeedIntegral(uk, u), length());
-  const float ratio = u * static_cast<float>(samplesPerSegment_) - static_cast<float>(k);
-  return dist_[k] + ratio * (dist_[k + 1] - dist_[k]);
+double Curve::RatioInInterval(int k, double u) const {
+  return std::clamp((u - param_[k]) / (param_[k + 1] - param_[k]), 0.0, 1.0);
 }
 
-float Curve::ParameterAtDistance(float distance, bool useCache) const {
-  const int total = static_cast<int>(dist_.size()) - 1;
-  const float d = std::clamp(distance, 0.0f, length());
-  int k = static_cast<int>(std::upper_bound(dist_.begin(), dist_.end(), d) - dist_.begin()) - 1;
-  k = std::clamp(k, 0, total - 1);
-  const float span = dist_[k + 1] - dist_[k];
-  const float ratio = span > 0.0f ? std::clamp((d - dist_[k]) / span, 0.0f, 1.0f) : 0.0f;
-  const float step = 1.0f / static_cast<float>(samplesPerSegment_);
-  const float uk = static_cast<float>(k) * step;
-  if (useCache || ratio == 0.0f || ratio == 1.0f) return (static_cast<float>(k) + ratio) * step;
-  // Newton on the exact arc length, starting from the table's guess and kept inside its interval.
-  float u = uk + ratio * step;
-  for (int it = 0; it < 4; ++it) {
-    const float error = dist_[k] + SpeedIntegral(uk, u) - d;
-    const float speed = glm::length(Derivative(u));
-    if (speed <= 1e-12f || std::abs(error) <= 1e-6f * std::max(1.0f, d)) break;
-    u = std::clamp(u - error / speed, uk, uk + step);
+double Curve::ParameterOfFraction(double fraction) const {
+  AssertNumber(fraction, "curve fraction is NaN");
+  const double segments = static_cast<double>(segmentCount());
+  const double u = std::clamp(fraction, 0.0, 1.0) * segments;
+  // Snap onto a control point when rounding is all that separates them, so a point's fraction maps to
+  // exactly its distance.
+  const double nearest = std::round(u);
+  return std::abs(u - nearest) <= 1e-12 * segments ? nearest : u;
+}
+
+double Curve::DistanceAtParameter(double u, bool useCache) const {
+  const int k = IntervalOfParameter(u);
+  if (!useCache) return std::min(dist_[k] + SpeedIntegral(param_[k], std::max(u, param_[k])), length());
+  return dist_[k] + RatioInInterval(k, u) * (dist_[k + 1] - dist_[k]);
+}
+
+double Curve::ParameterAtDistance(double distance, bool useCache) const {
+  const double d = std::clamp(distance, 0.0, length());
+  const int k = IntervalOfDistance(d);
+  const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
+  double u = param_[k] + ratio * (param_[k + 1] - param_[k]);
+  if (useCache || ratio == 0.0 || ratio == 1.0) return u;
+  // Newton on the exact arc length, from the table's guess, kept inside its interval; the stop is in
+  // world units, so it is as tight at the far end of a long track as at its start.
+  for (int it = 0; it < 8; ++it) {
+    const double error = dist_[k] + SpeedIntegral(param_[k], u) - d;
+    if (std::abs(error) <= kExactTolerance) break;
+    const double speed = glm::length(Evaluate(u).d);
+    if (speed <= 1e-12) break;
+    u = std::clamp(u - error / speed, param_[k], param_[k + 1]);
   }
   return u;
 }
 
-float Curve::DistanceAtFraction(float fraction, bool useCache) const {
-  AssertNumber(fraction, "curve fraction is NaN");
-  const float f = std::clamp(fraction, 0.0f, 1.0f);
-  // Snap to a table sample when rounding is all that separates them, so a point's fraction maps to
-  // exactly its distance.
-  const float total = static_cast<float>(dist_.size() - 1);
-  float sample = f * total;
-  const float nearest = std::round(sample);
-  if (std::abs(sample - nearest) <= 4e-7f * total) sample = nearest;
-  return DistanceAtParameter(sample / static_cast<float>(samplesPerSegment_), useCache);
+double Curve::DistanceAtFraction(double fraction, bool useCache) const {
+  return DistanceAtParameter(ParameterOfFraction(fraction), useCache);
 }
 
-float Curve::FractionAtDistance(float distance, bool useCache) const {
+double Curve::FractionAtDistance(double distance, bool useCache) const {
   AssertNumber(distance, "curve distance is NaN");
-  const float total = static_cast<float>(dist_.size() - 1);
-  // Divide the sample index, not the parameter, so table samples give the same float as FractionOfPoint.
-  return std::clamp(ParameterAtDistance(distance, useCache) * static_cast<float>(samplesPerSegment_) / total, 0.0f,
-                    1.0f);
+  if (useCache) {
+    int hint = -1;
+    return SampleAtDistance(distance, hint).fraction;
+  }
+  return std::clamp(ParameterAtDistance(distance, false) / static_cast<double>(segmentCount()), 0.0, 1.0);
 }
 
-glm::vec3 Curve::PositionAtFraction(float fraction, bool useCache) const {
-  AssertNumber(fraction, "curve fraction is NaN");
-  const float u = std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(segmentCount());
-  if (!useCache) return Evaluate(u);
-  const int k = IntervalOf(u);
-  const float ratio = std::clamp(u * static_cast<float>(samplesPerSegment_) - static_cast<float>(k), 0.0f, 1.0f);
-  return pos_[k] + ratio * (pos_[k + 1] - pos_[k]);
+glm::vec3 Curve::PositionAtFraction(double fraction, bool useCache) const {
+  const double u = ParameterOfFraction(fraction);
+  if (!useCache) return glm::vec3(Evaluate(u).p);
+  const int k = IntervalOfParameter(u);
+  return Lerp(pos_[k], pos_[k + 1], RatioInInterval(k, u));
 }
 
-glm::vec3 Curve::PositionAtDistance(float distance, bool useCache) const {
-  return PositionAtFraction(FractionAtDistance(distance, useCache), useCache);
-}
-
-glm::vec3 Curve::TangentAtFraction(float fraction, bool useCache) const {
-  AssertNumber(fraction, "curve fraction is NaN");
-  const float u = std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(segmentCount());
-  const int k = IntervalOf(u);
+glm::vec3 Curve::TangentAtFraction(double fraction, bool useCache) const {
+  const double u = ParameterOfFraction(fraction);
+  const int k = IntervalOfParameter(u);
   if (!useCache) {
-    const glm::vec3 d = Derivative(u);
+    const glm::vec3 d(Evaluate(u).d);
     if (Normalizable(d)) return glm::normalize(d);
   }
-  const float ratio = std::clamp(u * static_cast<float>(samplesPerSegment_) - static_cast<float>(k), 0.0f, 1.0f);
-  const glm::vec3 blended = tan_[k] + ratio * (tan_[k + 1] - tan_[k]);
+  const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], RatioInInterval(k, u));
   return Normalizable(blended) ? glm::normalize(blended) : tan_[k];
 }
 
-glm::vec3 Curve::TangentAtDistance(float distance, bool useCache) const {
-  return TangentAtFraction(FractionAtDistance(distance, useCache), useCache);
+int Curve::FindInterval(double d, int k) const {
+  // A follower moves a few intervals at most between calls: look there before searching.
+  const int last = static_cast<int>(dist_.size()) - 2;
+  const int step = d < dist_[k] ? -1 : 1;
+  for (int tries = 0; tries < 4; ++tries) {
+    k += step;
+    if (k < 0 || k > last) break;
+    if (dist_[k] <= d && (d < dist_[k + 1] || k == last)) return k;
+  }
+  return IntervalOfDistance(d);
 }
 
-float Curve::RateAtFraction(float fraction, bool useCache) const {
-  AssertNumber(fraction, "curve fraction is NaN");
-  const float u = std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(segmentCount());
-  if (!useCache) return glm::length(Derivative(u)) * static_cast<float>(segmentCount());
-  const int k = IntervalOf(u);
-  return (dist_[k + 1] - dist_[k]) * static_cast<float>(dist_.size() - 1);
+glm::vec3 Curve::PositionAtDistance(double distance, bool useCache) const {
+  if (!useCache) return PositionAtFraction(FractionAtDistance(distance, false), false);
+  int hint = -1;
+  return SampleAtDistance(distance, hint).position;
+}
+
+glm::vec3 Curve::TangentAtDistance(double distance, bool useCache) const {
+  if (!useCache) return TangentAtFraction(FractionAtDistance(distance, false), false);
+  int hint = -1;
+  return glm::normalize(SampleAtDistance(distance, hint).direction);
+}
+
+double Curve::RateAtFraction(double fraction, bool useCache) const {
+  const double u = ParameterOfFraction(fraction);
+  const double segments = static_cast<double>(segmentCount());
+  if (!useCache) return glm::length(Evaluate(u).d) * segments;
+  const int k = IntervalOfParameter(u);
+  return (dist_[k + 1] - dist_[k]) / (param_[k + 1] - param_[k]) * segments;
 }
 
 }  // namespace splines

@@ -5,72 +5,128 @@
 // tangents come from extrapolated phantom points (2*P0 - P1 and 2*Pn-1 - Pn-2), so a straight row of
 // points gives a straight curve.
 //
-// Two coordinates run along the curve:
+// Two coordinates run along the curve, both doubles, so a place a few kilometres out keeps well under
+// a millimetre of resolution:
 //   - fraction f in [0, 1]: the curve parameter, normalised. Point i sits at exactly i / (n - 1). It is
 //     not proportional to distance unless the points are evenly spaced on a straight line.
 //   - distance d in [0, length()]: world units measured along the curve.
-// An arc-length table, sampled uniformly in fraction (samplesPerSegment per segment), converts between
-// them: fraction -> distance by index, distance -> fraction by binary search. Every query takes useCache:
-// true interpolates the table (cheap), false evaluates the curve itself (table only as a starting guess).
-// Both agree within a millimetre at the default sampling on track-sized curves (chord sag of a table
-// step on a 10 m radius).
+// An arc-length table, sampled uniformly in fraction within each segment (at least samplesPerSegment
+// samples, more where a segment needs them), converts between them: fraction -> distance by index,
+// distance -> fraction by search. Every query takes useCache: true interpolates the table (cheap), false
+// evaluates the curve itself (table only as a starting guess). The table is dense enough that the two
+// agree within kCacheTolerance (1 mm) in position and distance, on any curve the sample cap allows.
+// The exact lookups solve to an absolute kExactTolerance, however far along the curve.
 //
-// Out-of-range fractions and distances are clamped. NaN arguments are programmer errors (asserted).
-// A Curve is a value: copying it copies its table; it refers to nothing else.
+// Coinciding neighbour points give a degenerate segment that stays finite; the Spline component merges
+// them before they get here. Out-of-range fractions and distances are clamped. NaN arguments are
+// programmer errors (asserted). A Curve is a value: copying it copies its table; it refers to nothing else.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <span>
 #include <vector>
+
+#include "platform/engine/Assert.h"
 
 namespace splines {
 
 class Curve {
  public:
   static constexpr int kDefaultSamplesPerSegment = 64;
+  static constexpr int kMaxSamplesPerSegment = 4096;
+  static constexpr double kCacheTolerance = 1e-3;  // world units, cached against exact
+  static constexpr double kExactTolerance = 1e-6;  // world units, exact lookups
+
+  // A place on the curve as a follower uses it: fraction, world position, and the direction of the
+  // tangent (length in (0, 1]: normalising it is left to whoever needs a unit vector).
+  struct Sample {
+    double fraction;
+    glm::vec3 position;
+    glm::vec3 direction;
+  };
 
   // An empty curve (no points); only pointCount() and length() may be asked.
   Curve() = default;
-  // points.size() >= 2 (asserted); samplesPerSegment in [1, 4096] (asserted).
+  // points.size() >= 2 (asserted); samplesPerSegment in [1, kMaxSamplesPerSegment] (asserted): the least
+  // number of table samples a segment gets.
   explicit Curve(std::span<const glm::vec3> points, int samplesPerSegment = kDefaultSamplesPerSegment);
 
   int pointCount() const { return static_cast<int>(points_.size()); }
   int segmentCount() const { return pointCount() > 0 ? pointCount() - 1 : 0; }
-  float length() const { return dist_.empty() ? 0.0f : dist_.back(); }
+  double length() const { return dist_.empty() ? 0.0 : dist_.back(); }
   const glm::vec3& point(int index) const;
 
-  float FractionOfPoint(int index) const;  // exactly index / (n - 1)
-  float DistanceOfPoint(int index) const;  // exact table value: the same as DistanceAtFraction of its fraction
+  double FractionOfPoint(int index) const;  // exactly index / (n - 1)
+  double DistanceOfPoint(int index) const;  // exact table value: the same as DistanceAtFraction of its fraction
 
-  float DistanceAtFraction(float fraction, bool useCache = true) const;
-  float FractionAtDistance(float distance, bool useCache = true) const;
+  double DistanceAtFraction(double fraction, bool useCache = true) const;
+  double FractionAtDistance(double distance, bool useCache = true) const;
 
-  glm::vec3 PositionAtFraction(float fraction, bool useCache = true) const;
-  glm::vec3 PositionAtDistance(float distance, bool useCache = true) const;
+  glm::vec3 PositionAtFraction(double fraction, bool useCache = true) const;
+  glm::vec3 PositionAtDistance(double distance, bool useCache = true) const;
   // Unit length, pointing towards increasing fraction.
-  glm::vec3 TangentAtFraction(float fraction, bool useCache = true) const;
-  glm::vec3 TangentAtDistance(float distance, bool useCache = true) const;
+  glm::vec3 TangentAtFraction(double fraction, bool useCache = true) const;
+  glm::vec3 TangentAtDistance(double distance, bool useCache = true) const;
   // d(distance)/d(fraction) at `fraction`, in world units per whole fraction; >= 0.
-  float RateAtFraction(float fraction, bool useCache = true) const;
+  double RateAtFraction(double fraction, bool useCache = true) const;
+
+  // Fraction, position and tangent direction at `distance` from the table in one search. `hint` is a table interval
+  // from an earlier call (any value will do; the one found is written back), so a caller moving along
+  // the curve finds its interval without searching. The same values as the cached lookups above.
+  Sample SampleAtDistance(double distance, int& hint) const {
+    SA_ASSERT(!std::isnan(distance), "curve distance is NaN");
+    const double d = std::clamp(distance, 0.0, length());
+    const int last = static_cast<int>(dist_.size()) - 2;
+    // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
+    auto holds = [&](int k) { return dist_[k] <= d && (d < dist_[k + 1] || k == last); };
+    int k = std::clamp(hint, 0, last);
+    if (!holds(k)) k = k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
+    hint = k;
+    const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
+    const float r = static_cast<float>(ratio);
+    const glm::vec3 blended = tan_[k] + r * (tan_[k + 1] - tan_[k]);
+    return {fraction_[k] + ratio * (fraction_[k + 1] - fraction_[k]), pos_[k] + r * (pos_[k + 1] - pos_[k]),
+            glm::dot(blended, blended) > 1e-12f ? blended : tan_[k]};
+  }
+
+  // The arc-length table in increasing distance: per sample its distance, position and unit tangent. For
+  // code that measures itself against a bare walk over the table (benchmarks).
+  std::span<const double> distanceTable() const { return dist_; }
+  std::span<const glm::vec3> positionTable() const { return pos_; }
+  std::span<const glm::vec3> tangentTable() const { return tan_; }
 
  private:
   struct Segment {
-    glm::vec3 p[4];
-    float t[4];  // centripetal knots
+    glm::dvec3 p[4];
+    double t[4];  // centripetal knots
+  };
+  struct Point {
+    glm::dvec3 p;
+    glm::dvec3 d;  // d/du
   };
 
-  glm::vec3 Evaluate(float u) const;              // u in [0, segmentCount()]
-  glm::vec3 Derivative(float u) const;            // d/du
-  float SpeedIntegral(float u0, float u1) const;  // arc length between two parameters
-  int IntervalOf(float u) const;                  // table interval holding parameter u
-  float ParameterAtDistance(float distance, bool useCache) const;
-  float DistanceAtParameter(float u, bool useCache) const;
+  Point Evaluate(double u) const;                   // u in [0, segmentCount()]
+  double SpeedIntegral(double u0, double u1) const; // arc length between two parameters of one segment
+  int IntervalOfParameter(double u) const;          // table interval holding parameter u
+  int IntervalOfDistance(double d) const;           // table interval holding distance d (clamped)
+  int FindInterval(double d, int from) const;       // the same, looking near interval `from` first
+  double ParameterOfFraction(double fraction) const;
+  double ParameterAtDistance(double distance, bool useCache) const;
+  double DistanceAtParameter(double u, bool useCache) const;
+  double RatioInInterval(int k, double u) const;
 
   std::vector<glm::vec3> points_;
   std::vector<Segment> segments_;
-  int samplesPerSegment_ = kDefaultSamplesPerSegment;
-  // Table, samplesPerSegment_ * segmentCount() + 1 entries, at u = k / samplesPerSegment_.
-  std::vector<float> dist_;
+  // Table: sample k at parameter param_[k]; segment i's samples start at first_[i] (first_[n-1] is the
+  // last sample, at the end point).
+  std::vector<int> first_;
+  std::vector<double> param_;
+  std::vector<double> fraction_;  // param_ / segmentCount()
+  std::vector<double> dist_;
+  std::vector<double> inverseSpan_;  // 1 / (dist_[k + 1] - dist_[k]), 0 for an empty interval
   std::vector<glm::vec3> pos_;
   std::vector<glm::vec3> tan_;
 };

@@ -1,5 +1,7 @@
 #include "platform/splines/Spline.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "platform/engine/Assert.h"
@@ -13,15 +15,30 @@ void Spline::Start() {
   if (!attempted_) Initialize();
 }
 
+namespace {
+std::uint64_t lastVersion = 0;
+}
+
 void Spline::Initialize() {
   attempted_ = true;
+  version_ = ++lastVersion;
   std::vector<engine::Ref<ControlPoint>> found;
   std::vector<glm::vec3> positions;
   for (engine::Transform* child : transform().children()) {
     auto* point = child->gameObject().GetComponent<ControlPoint>();
     if (!point) continue;
+    const glm::vec3 at = child->position();
+    if (!positions.empty() && glm::length(at - positions.back()) <= kMergeDistance) {
+      engine::Debug::Log("Spline '" + gameObject().name() + "': control point '" + child->gameObject().name() +
+                  "' coincides with '" + found.back()->gameObject().name() + "'; merged into it");
+      if (point->spline_ == this) {
+        point->spline_ = nullptr;
+        point->index_ = -1;
+      }
+      continue;
+    }
     found.emplace_back(point);
-    positions.push_back(child->position());
+    positions.push_back(at);
   }
   // Points this spline numbered before but no longer owns forget it.
   for (const auto& old : points_)
@@ -45,44 +62,54 @@ void Spline::Initialize() {
   initialized_ = true;
 }
 
-bool Spline::EnsureInitialized() {
-  if (!attempted_) Initialize();
-  return initialized_;
+bool Spline::Reaches(Spline& other) {
+  if (&other == this) return true;
+  std::vector<Spline*> seen{this};
+  for (std::size_t next = 0; next < seen.size(); ++next) {
+    Spline& s = *seen[next];
+    if (!s.EnsureInitialized()) continue;
+    auto visit = [&](const ControlPoint* p) {
+      Spline* t = p ? p->spline() : nullptr;
+      if (t && std::find(seen.begin(), seen.end(), t) == seen.end()) seen.push_back(t);
+    };
+    for (const auto& ref : s.points_) {
+      const ControlPoint* point = ref.get();
+      if (!point) continue;
+      if (const Connection* c = point->connection())
+        for (const ControlPoint* p : c->Others(*point)) visit(p);
+      visit(point->followUp());
+    }
+    if (std::find(seen.begin(), seen.end(), &other) != seen.end()) return true;
+  }
+  return false;
 }
-
-const Curve& Spline::curve() const {
-  SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
-  return curve_;
-}
-
-float Spline::Length() const { return curve().length(); }
 
 ControlPoint* Spline::controlPoint(int index) const {
   SA_ASSERT(index >= 0 && index < controlPointCount(), "control point index out of range");
   return points_[index].get();
 }
 
-float Spline::DistanceOfControlPoint(int index) const { return curve().DistanceOfPoint(index); }
-float Spline::FractionOfControlPoint(int index) const { return curve().FractionOfPoint(index); }
+double Spline::DistanceOfControlPoint(int index) const { return curve().DistanceOfPoint(index); }
+double Spline::FractionOfControlPoint(int index) const { return curve().FractionOfPoint(index); }
 
-glm::vec3 Spline::PositionAtDistance(float distance, bool useCache) const {
+glm::vec3 Spline::PositionAtDistance(double distance, bool useCache) const {
   return curve().PositionAtDistance(distance, useCache);
 }
-glm::vec3 Spline::TangentAtDistance(float distance, bool useCache) const {
+glm::vec3 Spline::TangentAtDistance(double distance, bool useCache) const {
   return curve().TangentAtDistance(distance, useCache);
 }
-glm::vec3 Spline::PositionAtFraction(float fraction, bool useCache) const {
+glm::vec3 Spline::PositionAtFraction(double fraction, bool useCache) const {
   return curve().PositionAtFraction(fraction, useCache);
 }
-glm::vec3 Spline::TangentAtFraction(float fraction, bool useCache) const {
+glm::vec3 Spline::TangentAtFraction(double fraction, bool useCache) const {
   return curve().TangentAtFraction(fraction, useCache);
 }
-float Spline::FractionAtDistance(float distance, bool useCache) const {
+double Spline::FractionAtDistance(double distance, bool useCache) const {
   return curve().FractionAtDistance(distance, useCache);
 }
-float Spline::DistanceAtFraction(float fraction, bool useCache) const {
+double Spline::DistanceAtFraction(double fraction, bool useCache) const {
   return curve().DistanceAtFraction(fraction, useCache);
 }
-float Spline::RateAtFraction(float fraction, bool useCache) const { return curve().RateAtFraction(fraction, useCache); }
+double Spline::RateAtFraction(double fraction, bool useCache) const { return curve().RateAtFraction(fraction, useCache); }
 
 }  // namespace splines

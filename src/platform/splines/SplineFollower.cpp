@@ -18,18 +18,28 @@ namespace {
 // A runaway walk (a loop around a tiny spline, listeners bouncing between points) stops here.
 constexpr int kMaxLegs = 4096;
 // Floor for world units per fraction in AbsoluteExtrapolate, so a doubled point does not divide by zero.
-constexpr float kMinRate = 1e-6f;
-
-glm::quat LookRotation(const glm::vec3& forward) {
-  const glm::vec3 z = glm::normalize(forward);
-  glm::vec3 up(0, 1, 0);
-  if (std::abs(glm::dot(z, up)) > 0.999f) up = glm::vec3(0, 0, 1);
-  const glm::vec3 x = glm::normalize(glm::cross(up, z));
-  const glm::vec3 y = glm::cross(z, x);
-  return glm::quat_cast(glm::mat3(x, y, z));
-}
+constexpr double kMinRate = 1e-6;
 
 }  // namespace
+
+glm::quat FacingAlong(const glm::vec3& z) {
+  const float h2 = z.x * z.x + z.z * z.z;
+  const float l2 = h2 + z.y * z.y;
+  if (!(h2 > 2e-3f * l2)) {
+    // Nearly vertical: the heading is lost, so +x goes along world x instead.
+    const glm::vec3 f = glm::normalize(z);
+    const glm::vec3 x = glm::normalize(glm::cross(glm::vec3(0, 0, 1), f));
+    return glm::quat_cast(glm::mat3(x, glm::cross(f, x), f));
+  }
+  // Yaw about world y onto the heading, then pitch about the car's x. The half-angle quaternion of an angle
+  // with cosine a/r and sine b/r is along (r + a, b); for the yaw near half a turn the same direction is
+  // (b, r - a), which does not cancel. One normalisation at the end, no trigonometry, no division chain.
+  const float h = std::sqrt(h2), l = std::sqrt(l2);
+  const float yw = z.z >= 0.0f ? h + z.z : z.x, ys = z.z >= 0.0f ? z.x : h - z.z;
+  const float pw = l + h, px = -z.y;
+  const glm::quat q(yw * pw, yw * px, ys * pw, -ys * px);  // (w, x, y, z)
+  return q * (1.0f / std::sqrt((yw * yw + ys * ys) * (pw * pw + px * px)));
+}
 
 // ---- FollowerEvent ----
 
@@ -77,15 +87,10 @@ float SplineFollower::StepDistance(float frameDelta) { return std::abs(speed_) *
 
 // ---- spline ----
 
-bool SplineFollower::Ready() {
-  Spline* s = spline_.get();
-  if (!s || !s->EnsureInitialized()) return false;
-  if (pending_) {
-    const Placement p = *pending_;
-    pending_.reset();
-    Apply(p);
-  }
-  return true;
+void SplineFollower::ApplyPending() {
+  const Placement p = *pending_;
+  pending_.reset();
+  Apply(p);
 }
 
 void SplineFollower::SetSpline(Spline* spline) {
@@ -109,6 +114,7 @@ bool SplineFollower::Follow(ControlPoint& target, Heading heading) {
   pending_.reset();
   fraction_ = s->FractionOfControlPoint(target.index());
   distance_ = s->DistanceOfControlPoint(target.index());
+  sampled_ = false;
   if (!playing_) initial_ = {distance_, false};
   ++epoch_;
   Place();
@@ -126,18 +132,18 @@ void SplineFollower::SetSpeed(float speed) {
 
 // ---- position ----
 
-float SplineFollower::ToDistance(const Placement& p) const {
+double SplineFollower::ToDistance(const Placement& p) const {
   const Spline* s = spline_.get();
   const bool known = s && s->IsInitialized();
-  if (!p.relative) return known ? std::clamp(p.value, 0.0f, s->Length()) : std::max(p.value, 0.0f);
-  return known ? s->DistanceAtFraction(p.value, useCache) : 0.0f;
+  if (!p.relative) return known ? std::clamp(p.value, 0.0, s->Length()) : std::max(p.value, 0.0);
+  return known ? s->DistanceAtFraction(p.value, useCache) : 0.0;
 }
 
-float SplineFollower::ToFraction(const Placement& p) const {
+double SplineFollower::ToFraction(const Placement& p) const {
   const Spline* s = spline_.get();
   const bool known = s && s->IsInitialized();
-  if (p.relative) return std::clamp(p.value, 0.0f, 1.0f);
-  return known ? s->FractionAtDistance(p.value, useCache) : 0.0f;
+  if (p.relative) return std::clamp(p.value, 0.0, 1.0);
+  return known ? s->FractionAtDistance(p.value, useCache) : 0.0;
 }
 
 SplineFollower::Placement SplineFollower::Current() const {
@@ -147,24 +153,14 @@ SplineFollower::Placement SplineFollower::Current() const {
   return initial_;
 }
 
-float SplineFollower::position() const {
-  if (!pending_ && spline_ && spline_->IsInitialized()) return distance_;
-  return ToDistance(Current());
-}
+double SplineFollower::initialPosition() const { return ToDistance(initial_); }
 
-float SplineFollower::relativePosition() const {
-  if (!pending_ && spline_ && spline_->IsInitialized()) return fraction_;
-  return ToFraction(Current());
-}
-
-float SplineFollower::initialPosition() const { return ToDistance(initial_); }
-
-void SplineFollower::SetPosition(float distance) {
+void SplineFollower::SetPosition(double distance) {
   SA_ASSERT(!std::isnan(distance), "SplineFollower::SetPosition got NaN");
   SetPlacement({distance, false});
 }
 
-void SplineFollower::SetRelativePosition(float fraction) {
+void SplineFollower::SetRelativePosition(double fraction) {
   SA_ASSERT(!std::isnan(fraction), "SplineFollower::SetRelativePosition got NaN");
   SetPlacement({fraction, true});
 }
@@ -178,49 +174,65 @@ void SplineFollower::SetPlacement(const Placement& p) {
 
 void SplineFollower::Apply(const Placement& p) {
   const Spline& s = *spline_;
-  if (p.relative) {
-    fraction_ = std::clamp(p.value, 0.0f, 1.0f);
-    distance_ = s.DistanceAtFraction(fraction_, useCache);
-  } else {
-    distance_ = std::clamp(p.value, 0.0f, s.Length());
-    fraction_ = s.FractionAtDistance(distance_, useCache);
-  }
+  if (p.relative)
+    SetFraction(s, std::clamp(p.value, 0.0, 1.0));
+  else
+    SetDistance(s, std::clamp(p.value, 0.0, s.Length()));
 }
 
-void SplineFollower::SetCoord(const Spline& s, float x) {
-  if (ByDistance()) {
-    distance_ = x;
-    fraction_ = s.FractionAtDistance(x, useCache);
-  } else {
-    fraction_ = x;
-    distance_ = s.DistanceAtFraction(x, useCache);
-  }
+void SplineFollower::SetCoord(const Spline& s, double x) {
+  if (ByDistance())
+    SetDistance(s, x);
+  else
+    SetFraction(s, x);
 }
 
-void SplineFollower::Warp(float distance) {
+void SplineFollower::SetDistance(const Spline& s, double d) {
+  distance_ = d;
+  if (!useCache) {
+    fraction_ = s.FractionAtDistance(d, false);
+    sampled_ = false;
+    return;
+  }
+  // One table lookup gives the fraction and the pose Place will write.
+  const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
+  fraction_ = sample.fraction;
+  sampledPosition_ = sample.position;
+  sampledDirection_ = sample.direction;
+  sampledVersion_ = s.version();
+  sampled_ = true;
+}
+
+void SplineFollower::SetFraction(const Spline& s, double f) {
+  fraction_ = f;
+  distance_ = s.DistanceAtFraction(f, useCache);
+  sampled_ = false;
+}
+
+void SplineFollower::Warp(double distance) {
   SA_ASSERT(!std::isnan(distance), "SplineFollower::Warp got NaN");
   if (!Ready()) {
     engine::Debug::Log("SplineFollower '" + gameObject().name() + "': Warp ignored, no initialised spline");
     return;
   }
-  const float length = spline_->Length();
-  float d = distance_ + distance;
-  if (d < 0.0f || d > length) {
+  const double length = spline_->Length();
+  double d = distance_ + distance;
+  if (d < 0.0 || d > length) {
     switch (clamp) {
       case Clamp::Clamp:
-        d = std::clamp(d, 0.0f, length);
+        d = std::clamp(d, 0.0, length);
         break;
       case Clamp::Loop:
-        d = length > 0.0f ? d - std::floor(d / length) * length : 0.0f;
+        d = length > 0.0 ? d - std::floor(d / length) * length : 0.0;
         break;
       case Clamp::PingPong: {
-        if (length <= 0.0f) {
-          d = 0.0f;
+        if (length <= 0.0) {
+          d = 0.0;
           break;
         }
-        const float bounces = std::floor(d / length);
-        const float rest = d - bounces * length;
-        const bool odd = std::fmod(std::abs(bounces), 2.0f) == 1.0f;
+        const double bounces = std::floor(d / length);
+        const double rest = d - bounces * length;
+        const bool odd = std::fmod(std::abs(bounces), 2.0) == 1.0;
         d = odd ? length - rest : rest;
         if (odd) direction_ = -direction_;
         break;
@@ -265,25 +277,33 @@ bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
   return Interrupted(s, epoch);
 }
 
-void SplineFollower::Move(float amount, int stepSign) {
-  for (int leg = 0; amount > 0.0f; ++leg) {
+void SplineFollower::Move(double amount, int stepSign) {
+  for (int leg = 0; amount > 0.0; ++leg) {
     if (leg == kMaxLegs) {
       engine::Debug::Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +
                   " passes over spline ends or follows");
       return;
     }
-    if (!Ready()) return;
-    Spline& s = *spline_;
-    const float end = ByDistance() ? s.Length() : 1.0f;
-    if (end <= 0.0f) return;
+    if (leg > 0 && !Ready()) return;  // Tick made sure of the first
+    Spline* const current = spline_.get();
+    if (!current) return;
+    Spline& s = *current;
+    const double end = ByDistance() ? s.Length() : 1.0;
+    if (end <= 0.0) return;
     // Step units per unit of coordinate; only AbsoluteExtrapolate moves in different ones.
-    const float rate =
-        moveMode == MoveMode::AbsoluteExtrapolate ? std::max(s.RateAtFraction(fraction_, useCache), kMinRate) : 1.0f;
+    const double rate =
+        moveMode == MoveMode::AbsoluteExtrapolate ? std::max(s.RateAtFraction(fraction_, useCache), kMinRate) : 1.0;
     const int sign = direction_ * stepSign;
     const std::uint64_t epoch = epoch_;
-    const float x0 = Coord();
-    const float x1 = x0 + static_cast<float>(sign) * amount / rate;
-    float x = x0;
+    const double x0 = Coord();
+    const double x1 = x0 + static_cast<double>(sign) * (rate == 1.0 ? amount : amount / rate);
+    // Still between the two points of the last advance: nothing to raise and no end to pass.
+    if (&s == spanSpline_ && s.version() == spanVersion_ && ByDistance() == spanByDistance_ && spanLo_ <= x0 &&
+        x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_) {
+      SetCoord(s, x1);
+      return;
+    }
+    double x = x0;
 
     bool interrupted = false;
     const int n = s.controlPointCount();
@@ -298,9 +318,9 @@ void SplineFollower::Move(float amount, int stepSign) {
         hi = mid;
     }
     for (int i = sign > 0 ? lo : lo - 1; i >= 0 && i < n && !interrupted; i += sign) {
-      const float xi = pointAt(i);
+      const double xi = pointAt(i);
       if (sign > 0 ? xi > x1 : xi < x1) break;
-      amount = std::max(0.0f, amount - std::abs(xi - x) * rate);
+      amount = std::max(0.0, amount - std::abs(xi - x) * rate);
       x = xi;
       SetCoord(s, xi);
       interrupted = RaisePointReached(s, i, epoch);
@@ -310,24 +330,25 @@ void SplineFollower::Move(float amount, int stepSign) {
       continue;
     }
 
-    const bool pastEnd = sign > 0 ? x1 >= end : x1 <= 0.0f;
+    const bool pastEnd = sign > 0 ? x1 >= end : x1 <= 0.0;
     if (!pastEnd) {
       SetCoord(s, x1);
+      RememberSpan(s, x1);
       return;
     }
-    const float endX = sign > 0 ? end : 0.0f;
-    amount = std::max(0.0f, amount - std::abs(endX - x) * rate);
+    const double endX = sign > 0 ? end : 0.0;
+    amount = std::max(0.0, amount - std::abs(endX - x) * rate);
     SetCoord(s, endX);
     if (x0 != endX && RaiseEndReached(s, sign, epoch)) {
       if (!playing_ || paused) return;
       continue;
     }
-    if (amount <= 0.0f) return;
+    if (amount <= 0.0) return;
     switch (clamp) {
       case Clamp::Clamp:
         return;
       case Clamp::Loop:
-        SetCoord(s, sign > 0 ? 0.0f : end);
+        SetCoord(s, sign > 0 ? 0.0 : end);
         break;
       case Clamp::PingPong:
         direction_ = -direction_;
@@ -336,12 +357,49 @@ void SplineFollower::Move(float amount, int stepSign) {
   }
 }
 
+void SplineFollower::RememberSpan(const Spline& s, double x) {
+  auto pointAt = [&](int i) { return ByDistance() ? s.DistanceOfControlPoint(i) : s.FractionOfControlPoint(i); };
+  // The last point at or behind x, and the one after it.
+  int lo = 0, hi = s.controlPointCount();
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (pointAt(mid) <= x)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  spanSpline_ = &s;
+  spanVersion_ = s.version();
+  spanByDistance_ = ByDistance();
+  if (lo <= 0 || lo >= s.controlPointCount()) {
+    spanLo_ = 1.0;
+    spanHi_ = 0.0;  // empty: the next advance takes the long way
+    return;
+  }
+  spanLo_ = pointAt(lo - 1);
+  spanHi_ = pointAt(lo);
+}
+
 void SplineFollower::Place() {
   const Spline* s = spline_.get();
   if (!s || !s->IsInitialized()) return;
   engine::Transform& t = transform();
-  t.SetPosition(s->PositionAtFraction(fraction_, useCache));
-  if (orientToPath) t.SetRotation(LookRotation(s->TangentAtFraction(fraction_, useCache) * float(direction_)));
+  const bool fresh = sampled_ && sampledVersion_ == s->version() && useCache;
+  const glm::vec3 position = fresh ? sampledPosition_ : s->PositionAtFraction(fraction_, useCache);
+  if (!orientToPath) {
+    t.SetPosition(position);
+    return;
+  }
+  const glm::vec3 tangent = fresh ? sampledDirection_ : s->TangentAtFraction(fraction_, useCache);
+  const glm::vec3 facing = tangent * static_cast<float>(direction_);
+  // Along straight track, or standing, the direction changes by rounding only: below a microradian the
+  // rotation is kept (a hundredth of a millimetre at the end of a car).
+  const glm::vec3 turn = facing - facing_;
+  if (glm::dot(turn, turn) > 1e-12f) {
+    facing_ = facing;
+    facingRotation_ = FacingAlong(facing);
+  }
+  t.SetPositionAndRotation(position, facingRotation_);
 }
 
 }  // namespace splines

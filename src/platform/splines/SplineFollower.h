@@ -19,20 +19,24 @@
 // change of spline, position, play state) made by a listener ends the walk on the old spline; what is left
 // of the advance goes on from the new place, in the new direction (a Stop or pause drops it).
 //
-// Units: distances are world units along the spline, fractions the curve parameter (see Curve.h).
+// Units: distances are world units along the spline, fractions the curve parameter (see Curve.h); both are
+// kept in double, so a follower kilometres out still moves by exactly the steps it is given.
 // Position setters clamp to the spline. NaN speeds, positions, warps and steps are programmer errors and
 // asserted, like other misuse. Without an initialised spline the follower keeps the values set and does
 // nothing else; they apply once the spline is ready.
 #pragma once
 
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/splines/ControlPoint.h"
-#include "platform/splines/Event.h"
+#include "platform/splines/Curve.h"
+#include "platform/splines/Spline.h"
+#include "platform/engine/Event.h"
 
 namespace splines {
 
@@ -57,13 +61,13 @@ enum class UpdateIn {
 
 // Handed to control-point and end listeners; valid only during the call.
 struct FollowerEvent {
-  FollowerEvent(SplineFollower& follower, ControlPoint* controlPoint, Spline* spline, float position)
+  FollowerEvent(SplineFollower& follower, ControlPoint* controlPoint, Spline* spline, double position)
       : follower(follower), controlPoint(controlPoint), spline(spline), position(position) {}
 
   SplineFollower& follower;
   ControlPoint* controlPoint;  // the point reached; for the end event, that end's point
   Spline* spline;              // spline of the event; after Follow, the target's
-  float position;              // fraction on `spline`; after Follow, the target's
+  double position;             // fraction on `spline`; after Follow, the target's
 
   // Moves the follower onto `target` (direction from `heading`, see Heading); the rest of the current
   // advance continues there. A target not on an initialisable spline is logged and ignored.
@@ -73,6 +77,9 @@ struct FollowerEvent {
  private:
   bool followed_ = false;
 };
+
+// The rotation that faces along `forward` (any non-zero length) with no roll: +z along it, +x level, +y up.
+glm::quat FacingAlong(const glm::vec3& forward);
 
 class SplineFollower : public engine::Component {
  public:
@@ -85,12 +92,12 @@ class SplineFollower : public engine::Component {
   bool playOnStart = true;
   bool paused = false;
 
-  // Listeners live on the follower, so they stay when it changes spline.
-  Event<FollowerEvent> onControlPointReached;
-  Event<FollowerEvent> onEndReached;
+  // Listeners live on the follower, so they stay when it changes spline; each dies with its owner.
+  engine::Event<FollowerEvent> onControlPointReached;
+  engine::Event<FollowerEvent> onEndReached;
 
   // The default follow-up, for onEndReached: if the end point names a follow-up, follow it with the
-  // point's follow-up heading. Bind with onEndReached.AddListener(&SplineFollower::FollowUp).
+  // point's follow-up heading. Bind with onEndReached.AddListener(owner, &SplineFollower::FollowUp).
   static void FollowUp(FollowerEvent& event);
 
   // ---- engine callbacks ----
@@ -118,14 +125,28 @@ class SplineFollower : public engine::Component {
 
   // ---- position ----
   // While not playing these are the initial position: setting one sets where Play() starts.
-  float position() const;  // world units from the spline's start
-  void SetPosition(float distance);
-  float relativePosition() const;  // fraction, [0, 1]
-  void SetRelativePosition(float fraction);
-  float initialPosition() const;  // world units
+  double position() const {  // world units from the spline's start
+    return Placed() ? distance_ : ToDistance(Current());
+  }
+  void SetPosition(double distance);
+  double relativePosition() const {  // fraction, [0, 1]
+    return Placed() ? fraction_ : ToFraction(Current());
+  }
+  void SetRelativePosition(double fraction);
+  double initialPosition() const;  // world units
+  // spline(), position() and relativePosition() in one look, for code that compares followers every frame.
+  struct Where {
+    const Spline* spline;
+    double distance, fraction;
+  };
+  Where where() const {
+    const Spline* s = spline_.get();
+    if (!pending_ && s && s->IsInitialized()) return {s, distance_, fraction_};
+    return {s, ToDistance(Current()), ToFraction(Current())};
+  }
   // Shifts the follower by `distance` world units along the spline (positive towards its end) at once,
   // raising no events. Clamp clamps, Loop wraps, PingPong reflects (flipping direction per reflection).
-  void Warp(float distance);
+  void Warp(double distance);
 
   // ---- playing ----
   // Starts from the initial position (no-op while playing). Stop keeps the place as the new initial one.
@@ -144,24 +165,40 @@ class SplineFollower : public engine::Component {
 
   // A position as it was set: world units or fraction.
   struct Placement {
-    float value = 0;
+    double value = 0;
     bool relative = false;
   };
 
   void Tick(UpdateIn phase);
-  bool Ready();  // has an initialised spline; applies a pending placement
+  // distance_ and fraction_ hold the place (nothing pending, on an initialised spline).
+  bool Placed() const {
+    if (pending_) return false;
+    const Spline* s = spline_.get();
+    return s && s->IsInitialized();
+  }
+  // Has an initialised spline; applies a pending placement.
+  bool Ready() {
+    Spline* s = spline_.get();
+    if (!s || !s->EnsureInitialized()) return false;
+    if (pending_) ApplyPending();
+    return true;
+  }
+  void ApplyPending();
   void Apply(const Placement& p);
   void SetPlacement(const Placement& p);
   Placement Current() const;
-  float ToDistance(const Placement& p) const;
-  float ToFraction(const Placement& p) const;
-  void Move(float amount, int stepSign);
+  double ToDistance(const Placement& p) const;
+  double ToFraction(const Placement& p) const;
+  void Move(double amount, int stepSign);
   bool RaisePointReached(Spline& s, int index, std::uint64_t epoch);
   bool RaiseEndReached(Spline& s, int sign, std::uint64_t epoch);
   bool Interrupted(const Spline& s, std::uint64_t epoch) const;
   bool ByDistance() const { return moveMode == MoveMode::AbsolutePrecise; }
-  float Coord() const { return ByDistance() ? distance_ : fraction_; }
-  void SetCoord(const Spline& s, float x);
+  double Coord() const { return ByDistance() ? distance_ : fraction_; }
+  void SetCoord(const Spline& s, double x);
+  void SetDistance(const Spline& s, double d);
+  void SetFraction(const Spline& s, double f);
+  void RememberSpan(const Spline& s, double x);
   void Place();
 
   engine::Ref<Spline> spline_;
@@ -172,8 +209,24 @@ class SplineFollower : public engine::Component {
   Placement initial_;
   std::optional<Placement> pending_ = Placement{};
   // Current place on spline_, kept in both coordinates; the one the mode moves in is authoritative.
-  float distance_ = 0;
-  float fraction_ = 0;
+  double distance_ = 0;
+  double fraction_ = 0;
+  // The table lookup made for distance_ on spline_ (distance modes with the cache), which Place reuses;
+  // `hint_` is its table interval, where the next lookup starts.
+  bool sampled_ = false;
+  std::uint64_t sampledVersion_ = 0;  // the spline's version() the sample was taken on
+  glm::vec3 sampledPosition_{0.0f};
+  glm::vec3 sampledDirection_{0.0f, 0.0f, 1.0f};
+  // The direction last faced and its rotation.
+  glm::vec3 facing_{0.0f, 0.0f, 1.0f};
+  glm::quat facingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  int hint_ = -1;
+  // Coordinates of the two control points around the last advance's end, on that spline and version, so
+  // the next advance can tell at once that it crosses neither.
+  const Spline* spanSpline_ = nullptr;
+  std::uint64_t spanVersion_ = 0;
+  bool spanByDistance_ = false;
+  double spanLo_ = 1.0, spanHi_ = 0.0;
   // Bumped by every outside change of spline, place or play state, so a walk over points can tell.
   std::uint64_t epoch_ = 0;
 };
