@@ -13,10 +13,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
-const std::string& Component::tag() const { return object_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

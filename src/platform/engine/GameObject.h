@@ -198,6 +198,12 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   return out;
 }
 
+// On the hot path of every follower and car: inline, now that GameObject is complete.
+inline Transform& Component::transform() const { return object_->transform(); }
+inline World& Component::world() const { return object_->world(); }
+inline const std::string& Component::tag() const { return object_->tag(); }
+inline bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }
+
 inline bool detail::ActiveEntry::valid() const {
   return component->activeStamp_ == stamp && component->object_->activeInHierarchy_ && !component->object_->destroying_;
 }
