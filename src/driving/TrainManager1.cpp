@@ -38,13 +38,17 @@ void TrainManager1::setup() {
   for (auto& car : Cars) car->setup();
   shape_.clear();
   Shape(gameObject(), shape_);
+  structure_ = engine::StructureVersion();
   setUpSpline_ = Spline1;
 }
 
 void TrainManager1::KeepSetUp() {
+  // Nothing anywhere changed shape since the last look: the walk below is not needed.
+  const std::uint64_t structure = engine::StructureVersion();
   std::size_t at = 0;
-  bool holds = Spline1 && setUpSpline_.get() == Spline1.get() && SameShape(gameObject(), shape_, at) &&
-               at == shape_.size();
+  bool holds = Spline1 && setUpSpline_.get() == Spline1.get() &&
+               (structure == structure_ || (SameShape(gameObject(), shape_, at) && at == shape_.size()));
+  structure_ = structure;
   for (std::size_t i = 0; holds && i < Cars.size(); ++i) holds = Cars[i] && Cars[i]->SetUpStillHolds();
   if (!holds) {
     setup();

@@ -40,5 +40,6 @@ class TrainManager1 : public engine::Component {
 
  private:
   std::vector<std::uintptr_t> shape_;  // of the hierarchy below at the last setup()
+  std::uint64_t structure_ = 0;        // the world's structure version when shape_ last held
   engine::Ref<splines::Spline> setUpSpline_;
 };

@@ -77,3 +77,39 @@ TEST_F(ActiveList, LookupsInsideABuildSeeObjectsNotYetActivated) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+TEST_F(ActiveList, StructureVersionMovesWithEveryChangeOfShapeAndOnlyThen) {
+  GameObject* a = nullptr;
+  GameObject* b = nullptr;
+  Build([&](World& w) {
+    a = &w.CreateObject("a");
+    b = &w.CreateObject("b");
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"create", [&] { world.CreateObject("c"); }, true},
+      {"add a component", [&] { b->AddComponent<Probe>(journalPtr, "b"); }, true},
+      {"re-parent", [&] { b->transform().SetParent(&a->transform()); }, true},
+      {"deactivate", [&] { a->SetActive(false); }, true},
+      {"deactivate a child under an inactive parent", [&] { b->SetActive(false); }, false},
+      {"reactivate", [&] { a->SetActive(true); }, true},
+      {"move", [&] { a->transform().SetPosition({1, 2, 3}); }, false},
+      {"disable a component", [&] { b->GetComponent<Probe>()->SetEnabled(false); }, false},
+      {"destroy", [&] { world.Destroy(*b); Step(); }, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = engine::StructureVersion();
+    c.change();
+    EXPECT_EQ(engine::StructureVersion() != before, c.moves) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine_test

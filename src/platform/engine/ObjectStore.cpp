@@ -18,6 +18,7 @@ ObjectStore::~ObjectStore() {
 // ---------------------------------------------------------------- objects and activation
 
 GameObject& ObjectStore::Create(std::string name, GameObject* parent) {
+  ++structure_;
   auto owned = std::make_unique<GameObject>(world_, std::move(name), nextId_++);
   GameObject& object = *owned;
   objects_.push_back(std::move(owned));
@@ -31,6 +32,7 @@ GameObject& ObjectStore::Create(std::string name, GameObject* parent) {
 }
 
 void ObjectStore::OnComponentAttached(Component& c) {
+  ++structure_;
   c.id_ = nextId_++;
   c.RefreshLive();
   if (batchDepth_ > 0) return;  // activated with the rest of the tree at EndBatch
@@ -111,6 +113,7 @@ void ObjectStore::OnSetActive(GameObject& object, bool active) {
   const bool was = object.activeInHierarchy_;
   const bool now = active && parentActive;
   if (was == now) return;
+  ++structure_;
   if (batchDepth_ > 0) {
     // Inside a build only the flags change; EndBatch activates what ends up active.
     std::vector<GameObject*> stack{&object};
@@ -132,6 +135,7 @@ void ObjectStore::OnSetActive(GameObject& object, bool active) {
 }
 
 void ObjectStore::OnReparented(GameObject& object) {
+  ++structure_;
   world_.physics_.RefreshBodies(object);
   OnSetActive(object, object.activeSelf_);
 }
@@ -287,6 +291,7 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
     pendingDestroy_.clear();
   }
   if (all.empty()) return;
+  ++structure_;
 
   // Drop every pointer to the doomed components before freeing them.
   auto dead = [](Component* c) { return c == nullptr || c->destroyed_; };

@@ -42,6 +42,9 @@ class ObjectStore {
   void Destroy(GameObject& object, float delaySeconds);
   void DontDestroyOnLoad(GameObject& object);
   std::size_t count() const { return objects_.size(); }
+  // Changes whenever an object is created, destroyed, re-parented or (de)activated in hierarchy, or gains a
+  // component: a cheap test of whether a cached walk of a hierarchy still holds.
+  std::uint64_t structureVersion() const { return structure_; }
   // Every object in creation order (roots and children), including inactive and doomed ones.
   const std::vector<std::unique_ptr<GameObject>>& all() const { return objects_; }
 
@@ -105,6 +108,7 @@ class ObjectStore {
 
   World& world_;
   std::uint64_t nextId_ = 1;
+  std::uint64_t structure_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<GameObject*> pendingDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;

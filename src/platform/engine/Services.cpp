@@ -50,6 +50,7 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
   return World::Current().FindGameObjectsWithTag(tag);
 }
 GameObject* Find(std::string_view name) { return World::Current().Find(name); }
+std::uint64_t StructureVersion() { return World::Current().objects_.structureVersion(); }
 
 namespace detail {
 const std::vector<ActiveEntry>& ActiveEntries(TypeMatch match) { return World::Current().objects_.Active(match); }

@@ -75,6 +75,9 @@ void Destroy(GameObject& object, float delaySeconds = 0);
 // The root of `object` survives scene loads, with everything below it.
 void DontDestroyOnLoad(GameObject& object);
 
+// Changes whenever objects are created, destroyed, re-parented or (de)activated, or gain a component.
+std::uint64_t StructureVersion();
+
 // First active object with the tag / name, in creation order; nullptr when there is none.
 GameObject* FindWithTag(std::string_view tag);
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
