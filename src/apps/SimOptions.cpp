@@ -16,6 +16,10 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* SimUsage() {
   return "usage: six-aboard-sim [--data-dir DIR] [--config FILE] [--seed S] [--frames N] [--dt SECONDS]\n"
          "                      [--scene INDEX]\n"
+         "       six-aboard-sim --level N [--train K] [--autoplay | --script FILE] [--record FILE]\n"
+         "                      [--transcript FILE] [--data-dir DIR] [--config FILE] [--seed S] [--frames N]\n"
+         "  a level run goes from the splash through the menu, the garage and the levels panel by pressing\n"
+         "  widgets, then drives level N (1-10) with train K (1-4); it exits 0 when the level is complete\n"
          "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
          "       six-aboard-sim --help | --version\n"
          "exit status: 0 done; 1 progress could not be saved at the end (the store holds what it held\n"
@@ -35,7 +39,12 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
       o.version = true;
       continue;
     }
-    const bool takesValue = a == "--data-dir" || a == "--config" || a == "--seed" || a == "--frames" || a == "--dt" || a == "--scene";
+    if (a == "--autoplay") {
+      o.autoplay = true;
+      continue;
+    }
+    const bool takesValue = a == "--data-dir" || a == "--config" || a == "--level" || a == "--train" ||
+                            a == "--script" || a == "--record" || a == "--transcript" || a == "--seed" || a == "--frames" || a == "--dt" || a == "--scene";
     if (!takesValue) return {std::nullopt, "unknown argument '" + a + "'"};
     if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
     const std::string& v = args[++i];
@@ -45,11 +54,21 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
     } else if (a == "--config") {
       if (v.empty()) return {std::nullopt, "--config needs a file, not an empty string"};
       o.config = v;
+    } else if (a == "--level") {
+      if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 10)
+        return {std::nullopt, "--level must be a level from 1 to 10, not '" + v + "'"};
+    } else if (a == "--train") {
+      if (!ParseNumber(v, o.train) || o.train < 1 || o.train > 4)
+        return {std::nullopt, "--train must be a train from 1 to 4, not '" + v + "'"};
+    } else if (a == "--script" || a == "--record" || a == "--transcript") {
+      if (v.empty()) return {std::nullopt, a + " needs a file, not an empty string"};
+      (a == "--script" ? o.script : a == "--record" ? o.record : o.transcript) = v;
     } else if (a == "--seed") {
       if (!ParseNumber(v, o.seed)) return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
     } else if (a == "--frames") {
       if (!ParseNumber(v, o.frames) || o.frames < 0)
         return {std::nullopt, "--frames must be a whole number >= 0, not '" + v + "'"};
+      o.framesGiven = true;
     } else if (a == "--dt") {
       // Checked as the float the frame loop uses: 1e-50 is above 0 as a double but 0 as a float.
       float d = 0;
@@ -61,5 +80,9 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
         return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
     }
   }
+  const bool levelOnly = o.autoplay || !o.script.empty() || !o.record.empty() || !o.transcript.empty();
+  if (levelOnly && o.level == 0) return {std::nullopt, "--autoplay, --script, --record and --transcript need --level"};
+  if (o.autoplay && !o.script.empty()) return {std::nullopt, "--autoplay and --script both drive: choose one"};
+  if (o.level > 0 && !o.framesGiven) o.frames = 10 * 60 * 60;
   return {o, {}};
 }

@@ -11,9 +11,15 @@ struct SimOptions {
   std::filesystem::path dataDir;  // empty: the user's data folder
   std::filesystem::path config;   // empty: $SIX_ABOARD_CONFIG, else the repository's file
   std::uint32_t seed = 1;
-  std::int64_t frames = 600;
+  std::int64_t frames = 600;  // a level run: frames of the level, 10 minutes at 60 Hz unless given
+  bool framesGiven = false;
   float dt = 1.0f / 60.0f;  // real seconds per frame
   int scene = 0;            // build index to start in
+  // A level run: from the splash to level `level` with train `train`, by widgets, then a driver.
+  int level = 0;  // 1 to 10; 0 = no level run
+  int train = 1;  // 1 to 4
+  bool autoplay = false;
+  std::filesystem::path script, record, transcript;
   bool help = false;
   bool version = false;
 };

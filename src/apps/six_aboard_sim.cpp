@@ -1,15 +1,55 @@
 // six-aboard-sim: the game without a window, stepped at a fixed frame time as fast as the machine allows.
 // The engine log goes to standard output; problems with arguments or saved data go to standard error.
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameStart.h"
 #include "PrefsCommand.h"
 #include "SimOptions.h"
+#include "SimSession.h"
 #include "content/Scenes.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
+
+namespace {
+// Drives the level with the script or the autopilot; 0 once the level is complete, 1 otherwise.
+int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptStep>& script, std::int64_t& frames) {
+  if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
+    std::cerr << "six-aboard-sim: " << why << "\n";
+    return 1;
+  }
+  auto state = [] { return GameManager::Instance() ? GameManager::Instance()->mainstate : MainStates::LOADING; };
+  std::size_t next = 0;
+  for (; frames < o.frames; ++frames) {
+    const MainStates s = state();
+    if (s == MainStates::LEVELCOMPLETE) break;
+    if (s == MainStates::GAMEOVER && next == script.size()) break;
+    while (next < script.size() && script[next].frame <= session.levelFrame()) session.Apply(script[next++]);
+    session.Frame();
+  }
+  // The level's reward and unlock are written in the frame it completes; a few more let the panel come up.
+  for (int i = 0; i < 30; ++i) session.Frame();
+  return state() == MainStates::LEVELCOMPLETE ? 0 : 1;
+}
+
+bool WriteRunFiles(const SimSession& session, const SimOptions& o) {
+  auto write = [](const std::filesystem::path& file, const std::string& text) {
+    if (file.empty()) return true;
+    std::ofstream out(file);
+    out << text;
+    if (out) return true;
+    std::cerr << "six-aboard-sim: cannot write " << file.string() << "\n";
+    return false;
+  };
+  std::string recorded = "# six-aboard-sim --level " + std::to_string(o.level) + " --train " + std::to_string(o.train) + "\n";
+  for (const ScriptStep& step : session.recorded()) recorded += FormatStep(step) + "\n";
+  return write(o.transcript, session.Transcript()) & write(o.record, recorded);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -53,15 +93,38 @@ int main(int argc, char** argv) {
   }
   settings.seed = o.seed;
   settings.prefs = &store;
-  settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
+  std::unique_ptr<SimSession> session;
+  settings.logSink = [&session](std::string_view line) {
+    std::cout << line << "\n";
+    if (session) session->Note("log " + std::string(line));
+  };
   engine::World world(settings);
   world.SetBuildList(scenes);
-  world.LoadSceneNow(o.scene);
 
   std::int64_t frame = 0;
-  for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);
+  int status = 0;
+  if (o.level > 0) {
+    std::vector<ScriptStep> script;
+    if (!o.script.empty()) {
+      std::ifstream in(o.script);
+      std::stringstream text;
+      text << in.rdbuf();
+      ScriptParse parsed = in ? ParseScript(text.str()) : ScriptParse{std::nullopt, "cannot be read"};
+      if (!parsed.steps) {
+        std::cerr << "six-aboard-sim: " << o.script.string() << ": " << parsed.error << "\n";
+        return 2;
+      }
+      script = std::move(*parsed.steps);
+    }
+    session = std::make_unique<SimSession>(world, o.dt);
+    status = RunLevel(*session, o, script, frame);
+  } else {
+    world.LoadSceneNow(o.scene);
+    for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);
+  }
   world.Shutdown();
   const bool saved = store.Close();
+  if (session && !WriteRunFiles(*session, o)) status = 2;
 
   const auto state = GameManager::Instance() ? ToString(GameManager::Instance()->mainstate) : "none";
   std::cout << "frames " << frame << ", scene " << world.sceneIndex() << " \"" << world.sceneName() << "\", state "
@@ -71,5 +134,5 @@ int main(int argc, char** argv) {
               << " holds what it held before\n";
     return 1;
   }
-  return 0;
+  return status;
 }

@@ -7,6 +7,29 @@
 
 namespace engine {
 
+namespace {
+constexpr std::string_view kKeyNames[] = {
+    "Escape", "Enter", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
+    "X", "Y", "Z",
+    "Digit0", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9",
+    "PadSouth", "PadEast", "PadWest", "PadNorth", "PadBack", "PadStart", "PadLeftShoulder", "PadRightShoulder",
+    "PadUp", "PadDown", "PadLeft", "PadRight",
+};
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::PadRight) + 1, "a name for every key");
+}  // namespace
+
+std::string_view KeyName(Key k) { return kKeyNames[static_cast<std::size_t>(k)]; }
+
+bool ParseKey(std::string_view name, Key& out) {
+  for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
+    if (kKeyNames[i] == name) {
+      out = static_cast<Key>(i);
+      return true;
+    }
+  return false;
+}
+
 float InputState::GetAxis(const std::string& name) const {
   auto it = axes_.find(name);
   return it == axes_.end() ? 0.0f : it->second;

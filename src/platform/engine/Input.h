@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,11 @@ enum class Key : std::uint8_t {
   PadSouth, PadEast, PadWest, PadNorth, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
   PadUp, PadDown, PadLeft, PadRight,
 };
+
+// "Escape", "Enter", "Space", "Up", "A" ... "Z", "Digit0" ... "Digit9", "PadSouth", ...: for scripts and
+// bindings files. ParseKey returns false for an unknown name.
+std::string_view KeyName(Key k);
+bool ParseKey(std::string_view name, Key& out);
 
 struct InputEvent {
   enum Type : std::uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp } type;

@@ -1,0 +1,83 @@
+#include "SimScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+template <class T>
+bool Number(std::string_view s, T& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+  std::vector<ScriptStep> steps;
+  std::int64_t lineNo = 0, last = 0;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    const std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++lineNo;
+    const auto w = Words(line);
+    if (w.empty() || w[0].front() == '#') continue;
+    auto fail = [&](const std::string& what) { return ScriptParse{std::nullopt, "line " + std::to_string(lineNo) + ": " + what}; };
+    ScriptStep s;
+    if (w[0].size() < 2 || w[0][0] != '@' || !Number(w[0].substr(1), s.frame) || s.frame < 0)
+      return fail("a step starts with @FRAME (a whole number >= 0), not '" + std::string(w[0]) + "'");
+    if (s.frame < last) return fail("frame " + std::to_string(s.frame) + " comes before the step above it");
+    last = s.frame;
+    const std::string_view verb = w.size() > 1 ? w[1] : std::string_view{};
+    if (verb == "press" && w.size() == 3) {
+      s.kind = ScriptStep::Kind::Press;
+      s.widget = w[2];
+    } else if (verb == "slider" && w.size() == 4) {
+      s.kind = ScriptStep::Kind::Slider;
+      s.widget = w[2];
+      if (!Number(w[3], s.value) || !std::isfinite(s.value)) return fail("slider value '" + std::string(w[3]) + "' is not a number");
+    } else if (verb == "key" && w.size() == 4) {
+      if (!engine::ParseKey(w[2], s.key)) return fail("no key named '" + std::string(w[2]) + "'");
+      if (w[3] == "down")
+        s.kind = ScriptStep::Kind::KeyDown;
+      else if (w[3] == "up")
+        s.kind = ScriptStep::Kind::KeyUp;
+      else
+        return fail("a key goes 'down' or 'up', not '" + std::string(w[3]) + "'");
+    } else {
+      return fail("expected 'press WIDGET', 'slider WIDGET VALUE' or 'key KEY down|up'");
+    }
+    steps.push_back(std::move(s));
+  }
+  return {std::move(steps), {}};
+}
+
+std::string FormatStep(const ScriptStep& s) {
+  std::ostringstream out;
+  out << "@" << s.frame << " ";
+  switch (s.kind) {
+    case ScriptStep::Kind::Press: out << "press " << s.widget; break;
+    case ScriptStep::Kind::Slider: {
+      char buffer[32];
+      const auto end = std::to_chars(buffer, buffer + sizeof buffer, s.value).ptr;  // shortest exact form
+      out << "slider " << s.widget << " " << std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+      break;
+    }
+    case ScriptStep::Kind::KeyDown: out << "key " << engine::KeyName(s.key) << " down"; break;
+    case ScriptStep::Kind::KeyUp: out << "key " << engine::KeyName(s.key) << " up"; break;
+  }
+  return out.str();
+}

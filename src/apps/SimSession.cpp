@@ -1,0 +1,149 @@
+#include "SimSession.h"
+
+#include <cstdio>
+
+#include "platform/prefs/PrefsStore.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+
+namespace {
+constexpr const char* kTrainButtons[] = {"Train1", "Train2", "Train3", "Train4"};
+constexpr const char* kBuyButtons[] = {"", "buy15k", "buy20k", "buy25k"};
+
+std::string Hash(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+}  // namespace
+
+engine::GameObject* SimSession::Widget(const std::string& name) {
+  engine::GameObject* o = world_.Find(name);
+  if (!o || !o->GetComponent<engine::RectTransform>()) {
+    Note("no active widget named " + name);
+    return nullptr;
+  }
+  return o;
+}
+
+void SimSession::Record(ScriptStep step) {
+  if (levelFrame_ < 0) return;
+  step.frame = levelFrame_;
+  recorded_.push_back(std::move(step));
+}
+
+bool SimSession::Press(const std::string& widget) {
+  engine::GameObject* o = Widget(widget);
+  if (!o) return false;
+  Note("press " + widget);
+  world_.input().Click(*o);
+  Record({.kind = ScriptStep::Kind::Press, .widget = widget});
+  return true;
+}
+
+bool SimSession::SetSlider(const std::string& widget, float value) {
+  engine::GameObject* o = Widget(widget);
+  auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+  if (!slider) return false;
+  world_.input().DragSlider(*slider, value);
+  ScriptStep s{.kind = ScriptStep::Kind::Slider, .widget = widget, .value = value};
+  Note(FormatStep(s).substr(FormatStep(s).find(' ') + 1));
+  Record(std::move(s));
+  return true;
+}
+
+void SimSession::Key(engine::Key key, bool down) {
+  if (down)
+    world_.input().PressKey(key);
+  else
+    world_.input().ReleaseKey(key);
+  ScriptStep s{.kind = down ? ScriptStep::Kind::KeyDown : ScriptStep::Kind::KeyUp, .key = key};
+  Note(FormatStep(s).substr(FormatStep(s).find(' ') + 1));
+  Record(std::move(s));
+}
+
+void SimSession::Apply(const ScriptStep& step) {
+  switch (step.kind) {
+    case ScriptStep::Kind::Press: Press(step.widget); break;
+    case ScriptStep::Kind::Slider: SetSlider(step.widget, step.value); break;
+    case ScriptStep::Kind::KeyDown: Key(step.key, true); break;
+    case ScriptStep::Kind::KeyUp: Key(step.key, false); break;
+  }
+}
+
+void SimSession::Frame() {
+  world_.Frame(dt_);
+  if (levelFrame_ >= 0) ++levelFrame_;
+  const std::string scene = std::to_string(world_.sceneIndex()) + " " + world_.sceneName();
+  if (scene != scene_) Note("scene " + (scene_ = scene));
+  auto manager = GameManager::Instance();
+  const std::string state = manager ? ToString(manager->mainstate) : "none";
+  if (state != state_) Note("state " + (state_ = state));
+  const std::int32_t coins = world_.prefs().GetInt("totalscore", 0), gems = world_.prefs().GetInt("totalgems", 0);
+  if (coins != coins_) Note("totalscore " + std::to_string(coins_ = coins));
+  if (gems != gems_) Note("totalgems " + std::to_string(gems_ = gems));
+}
+
+bool SimSession::Until(const std::function<bool()>& done, double seconds) {
+  const double end = world_.time().time + seconds;
+  while (!done()) {
+    if (world_.time().time >= end || world_.quitRequested()) return false;
+    Frame();
+  }
+  return true;
+}
+
+std::string SimSession::EnterLevel(int level, int train) {
+  auto state = [] {
+    auto manager = GameManager::Instance();
+    return manager ? manager->mainstate : MainStates::LOADING;
+  };
+  world_.LoadSceneNow(0);
+  if (!Until([&] { return world_.sceneIndex() == 1 && world_.Find("OnPlay"); }, 30))
+    return "the menu did not come up after the splash";
+  Press("OnPlay");
+  if (!Until([&] { return world_.Find("TrainMenuPlus") != nullptr; }, 5)) return "the garage did not open";
+  for (int i = 1; i < train; ++i) {
+    Press("TrainMenuPlus");
+    Frame();
+  }
+  const std::string select = kTrainButtons[train - 1];
+  auto selectable = [&] {
+    auto* o = world_.Find(select);
+    auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+    return b && b->interactable;
+  };
+  Frame();
+  if (!selectable() && train > 1) {
+    Press(kBuyButtons[train - 1]);
+    Frame();
+    Frame();
+  }
+  if (!selectable())
+    return "train " + std::to_string(train) + " is not bought, and the balance does not buy it";
+  Press(select);
+  if (!Until([&] { return world_.Find("levelsObj") != nullptr; }, 5)) return "the levels panel did not open";
+  Frame();
+  if (level >= 2 && level <= 9 && world_.Find("level" + std::to_string(level) + "lock"))
+    return "level " + std::to_string(level) + " is locked: complete level " + std::to_string(level - 1) + " first";
+  Press("Level" + std::to_string(level));
+  if (!Until([&] { return world_.sceneIndex() == GUIManager::kGameplayScene && state() == MainStates::GAME; }, 30))
+    return "level " + std::to_string(level) + " did not start";
+  levelFrame_ = 0;
+  Note("level " + std::to_string(level) + " train " + std::to_string(train));
+  return {};
+}
+
+void SimSession::Note(const std::string& line) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f ", world_.time().time);
+  lines_.push_back(time + line);
+}
+
+std::string SimSession::Transcript() const {
+  std::string text;
+  for (const std::string& l : lines_) text += l + "\n";
+  return text + "hash " + Hash(text) + "\n";
+}
