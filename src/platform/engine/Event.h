@@ -59,20 +59,25 @@ class Event {
     return Find(&owner, nullptr, &CallFunction, fn) != nullptr;
   }
 
-  void RemoveAllListeners() { entries_.clear(); }
+  void RemoveAllListeners() {
+    for (auto& e : entries_) e->removed = true;
+    Sweep();
+  }
   int listenerCount() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.Live(); }));
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->Callable(); }));
   }
 
   void Invoke(Data& data) {
-    Prune();
-    if (entries_.empty()) return;
-    const std::vector<Entry> snapshot = entries_;
-    for (const Entry& e : snapshot) {
-      // A listener removed (or whose owner died) during this round is not called.
-      const bool present = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.Same(e); });
-      if (present && e.Live()) e.call(e, data);
+    // No copy of the list: entries live on the heap, so one added during the round (not called until the
+    // next) cannot move the one being called, and one removed is only marked until the round is over.
+    const std::size_t n = entries_.size();
+    ++invoking_;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Entry& e = *entries_[i];
+      if (e.Callable()) e.call(e, data);
     }
+    --invoking_;
+    Sweep();
   }
 
  private:
@@ -91,7 +96,8 @@ class Event {
     std::weak_ptr<const bool> life;
 
     bool Same(const Entry& o) const { return owner == o.owner && target == o.target && call == o.call && fn == o.fn; }
-    bool Live() const { return !life.expired(); }
+    bool Callable() const { return !removed && !life.expired(); }
+    bool removed = false;
   };
 
   template <auto Member, class C>
@@ -101,27 +107,34 @@ class Event {
   static void CallFunction(const Entry& e, Data& data) { e.fn(data); }
   static void CallClosure(const Entry& e, Data& data) { e.closure(data); }
 
-  void Prune() {
-    std::erase_if(entries_, [](const Entry& x) { return !x.Live(); });
+  // Drops removed entries and those of dead owners, unless a round is running over the list.
+  void Sweep() {
+    if (invoking_ == 0) std::erase_if(entries_, [](const auto& x) { return !x->Callable(); });
   }
   const Entry* Find(const void* owner, const void* target, void (*call)(const Entry&, Data&), Function fn) const {
     const Entry probe(owner, target, call, fn);
-    for (const Entry& x : entries_)
-      if (x.Same(probe) && x.Live()) return &x;
+    for (const auto& x : entries_)
+      if (x->Same(probe) && x->Callable()) return x.get();
     return nullptr;
   }
   bool Add(Entry e) {
-    Prune();
-    if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.Same(e); })) return false;
-    entries_.push_back(std::move(e));
+    Sweep();
+    if (std::any_of(entries_.begin(), entries_.end(), [&](const auto& x) { return x->Callable() && x->Same(e); }))
+      return false;
+    entries_.push_back(std::make_unique<Entry>(std::move(e)));
     return true;
   }
   bool Remove(const void* owner, const void* target, void (*call)(const Entry&, Data&), Function fn) {
     const Entry probe(owner, target, call, fn);
-    return std::erase_if(entries_, [&](const Entry& x) { return x.Same(probe); }) > 0;
+    bool found = false;
+    for (auto& x : entries_)
+      if (!x->removed && x->Same(probe)) found = x->removed = true;
+    Sweep();
+    return found;
   }
 
-  std::vector<Entry> entries_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  int invoking_ = 0;  // rounds running over the list (a listener may invoke the event again)
 };
 
 }  // namespace engine
