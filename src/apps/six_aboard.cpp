@@ -1,0 +1,99 @@
+// six-aboard: the game in a window. The engine log goes to standard output; problems with arguments,
+// saved data or the controls file go to standard error.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "desktop/ControlsFile.h"
+#include "desktop/DesktopOptions.h"
+#include "desktop/Window.h"
+#include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+
+namespace {
+// The level and train a player would pick in the menus, set where the screens keep them.
+void ChooseLevel(int level, int train) {
+  const auto screens = GUIManager::Instance();
+  if (!screens) return;
+  screens->SelectedTrain = train;
+  screens->level1 = level <= 7 ? level : 0;
+  screens->level3 = level == 8 ? 2 : level == 9 ? 1 : 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(args);
+  if (!parsed.options) {
+    std::cerr << "six-aboard: " << parsed.error << "\n" << desktop::DesktopUsage();
+    return 2;
+  }
+  const desktop::DesktopOptions& o = *parsed.options;
+  if (o.help) {
+    std::cout << desktop::DesktopUsage();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "six-aboard " << SIX_ABOARD_VERSION << "\n";
+    return 0;
+  }
+  const auto scenes = content::BuildList();
+  if (o.scene >= static_cast<int>(scenes.size())) {
+    std::cerr << "six-aboard: --scene " << o.scene << " is past the build list (0 to " << scenes.size() - 1 << ")\n";
+    return 2;
+  }
+
+  const std::filesystem::path dataDir = o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir;
+  prefs::PrefsStore store(dataDir, [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; });
+  const desktop::ControlsRead controls = desktop::LoadControls(dataDir / desktop::kControlsFileName, o.resetControls);
+  for (const std::string& problem : controls.problems) std::cerr << "six-aboard: controls: " << problem << "\n";
+  Controls::Current() = controls.controls;
+
+  desktop::WindowSettings ws;
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.hidden = !o.screenshot.empty();
+  ws.soundDevice = o.screenshot.empty() && !o.noSound;
+  ws.audioOut = o.audioOut;
+  std::unique_ptr<desktop::Window> window;
+  try {
+    window = std::make_unique<desktop::Window>(ws);
+  } catch (const std::exception& e) {
+    std::cerr << "six-aboard: " << e.what() << "\n";
+    return 1;
+  }
+
+  engine::WorldSettings settings;
+  settings.seed = o.seed;
+  settings.prefs = &store;
+  settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
+  engine::World world(settings);
+  world.SetBuildList(scenes);
+  world.LoadSceneNow(o.level ? content::kGameplayScene : o.scene);
+  if (o.level) ChooseLevel(o.level, o.train);
+  // The autopilot drives as a player would: throttle held open.
+  if (o.autoplay)
+    for (engine::Key k : Controls::Current().KeysFor(Action::ThrottleUp).first(1)) world.input().PressKey(k);
+
+  // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
+  const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
+  std::int64_t frame = 0;
+  while ((o.frames < 0 || frame < o.frames) && window->Step(world, dt)) ++frame;
+  world.Shutdown();
+
+  int status = 0;
+  if (!o.screenshot.empty()) {
+    std::string error;
+    if (window->SavePng(o.screenshot, error)) {
+      std::cout << "screenshot " << o.screenshot.string() << " after " << frame << " frames\n";
+    } else {
+      std::cerr << "six-aboard: " << error << "\n";
+      status = 1;
+    }
+  }
+  window.reset();
+  return status;
+}

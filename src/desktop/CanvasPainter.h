@@ -1,0 +1,60 @@
+// Draws every enabled canvas over the 3D view, lowest sort order first, each in hierarchy order: images
+// as filled rects, text in the bundled font, sliders (a track, the fill to the value and a knob over the
+// slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable). The
+// 1280 x 720 reference canvas is scaled to the window with its aspect kept and centred.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "desktop/Font.h"
+#include "platform/engine/Fwd.h"
+
+namespace desktop {
+
+// Where the reference canvas lies in a window or framebuffer of `size` pixels.
+struct CanvasFit {
+  float scale = 1;
+  glm::vec2 offset{0.0f};
+  static CanvasFit For(glm::vec2 size);
+  glm::vec2 ToPixels(glm::vec2 canvas) const { return offset + canvas * scale; }
+  glm::vec2 ToCanvas(glm::vec2 pixels) const { return (pixels - offset) / scale; }
+};
+
+// The pointer as the window sees it, for the pressed look.
+struct PointerLook {
+  bool held = false;
+  glm::vec2 pressedAt{0.0f}, at{0.0f};  // canvas space
+};
+
+class CanvasPainter {
+ public:
+  explicit CanvasPainter(Font& font);  // needs a current GL context
+  ~CanvasPainter();
+  CanvasPainter(const CanvasPainter&) = delete;
+  CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+  void Draw(engine::World& world, int width, int height, const PointerLook& pointer);
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  void Flush();
+  void UseTexture(unsigned texture);
+  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
+  unsigned AtlasTexture(const FontAtlas& atlas);
+
+  Font* font_;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0;
+  int uViewport_ = -1;
+  std::map<int, unsigned> atlasTextures_;
+  std::vector<Vertex> batch_;
+  CanvasFit fit_;
+};
+
+}  // namespace desktop

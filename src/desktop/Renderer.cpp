@@ -1,0 +1,374 @@
+#include "desktop/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "desktop/GlProgram.h"
+#include "platform/engine/World.h"
+#include "platform/splines/Spline.h"
+
+namespace desktop {
+
+namespace {
+using glm::vec3;
+using glm::vec4;
+using Primitive = engine::MeshRenderer::Primitive;
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vWorld;
+void main() {
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  vColor = aColor;
+  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vColor;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 c = vColor * uColor.rgb * (uAmbient + uLightColor * diffuse);
+  float d = length(vWorld - uCamPos) * uFogDensity;
+  float f = clamp(exp(-d * d), 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, c, f), uColor.a);
+}
+)";
+
+// Flat-shaded triangles: position, normal, colour; the normal points away from `inside`.
+struct Builder {
+  std::vector<float> v;
+  void Tri(vec3 a, vec3 b, vec3 c, vec3 inside, vec3 color) {
+    vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    if (len < 1e-9f) return;
+    n /= len;
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
+    for (const vec3& p : {a, b, c}) v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.r, color.g, color.b});
+  }
+  void Quad(vec3 a, vec3 b, vec3 c, vec3 d, vec3 inside, vec3 color) {
+    Tri(a, b, c, inside, color);
+    Tri(a, c, d, inside, color);
+  }
+  // A box around `c` with half-axes x, y, z.
+  void Box(vec3 c, vec3 x, vec3 y, vec3 z, vec3 color) {
+    for (int axis = 0; axis < 3; ++axis)
+      for (float s : {-1.0f, 1.0f}) {
+        const vec3 n = axis == 0 ? x : axis == 1 ? y : z;
+        const vec3 u = axis == 0 ? y : axis == 1 ? z : x;
+        const vec3 w = axis == 0 ? z : axis == 1 ? x : y;
+        const vec3 f = c + s * n;
+        Quad(f - u - w, f + u - w, f + u + w, f - u + w, c, color);
+      }
+  }
+};
+
+std::vector<float> MakePrimitive(Primitive p) {
+  Builder b;
+  const vec3 white(1.0f);
+  switch (p) {
+    case Primitive::Box:
+      b.Box(vec3(0), vec3(0.5f, 0, 0), vec3(0, 0.5f, 0), vec3(0, 0, 0.5f), white);
+      break;
+    case Primitive::Cylinder: {
+      constexpr int sides = 14;
+      for (int i = 0; i < sides; ++i) {
+        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+        const vec3 p0(0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)), p1(0.5f * std::cos(a1), 0, 0.5f * std::sin(a1));
+        const vec3 up(0, 1, 0);
+        b.Quad(p0 - up, p1 - up, p1 + up, p0 + up, vec3(0), white);
+        b.Tri(up, p0 + up, p1 + up, vec3(0), white);
+        b.Tri(-up, p0 - up, p1 - up, vec3(0), white);
+      }
+      break;
+    }
+    case Primitive::Sphere: {
+      constexpr int rings = 7, segments = 12;
+      auto at = [](int r, int s) {
+        const float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
+        return vec3(0.5f * std::sin(th) * std::cos(ph), 0.5f * std::cos(th), 0.5f * std::sin(th) * std::sin(ph));
+      };
+      for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) b.Quad(at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1), vec3(0), white);
+      break;
+    }
+    case Primitive::Plane:
+      b.Quad(vec3(-5, 0, -5), vec3(5, 0, -5), vec3(5, 0, 5), vec3(-5, 0, 5), vec3(0, -1, 0), white);
+      break;
+    case Primitive::Ribbon:
+      b.Quad(vec3(-0.5f, 0, -0.5f), vec3(0.5f, 0, -0.5f), vec3(0.5f, 0, 0.5f), vec3(-0.5f, 0, 0.5f), vec3(0, -1, 0), white);
+      break;
+  }
+  return b.v;
+}
+
+// Ballast, sleepers every 1.2 units and two rails 1.5 apart, in world space.
+std::vector<float> MakeTrack(const splines::Spline& spline, vec3 ballast) {
+  Builder b;
+  const float length = spline.Length();
+  const vec3 up(0, 1, 0);
+  const vec3 rail(0.62f, 0.62f, 0.66f), sleeper(0.42f, 0.29f, 0.18f);
+  auto sideAt = [&](float d) {
+    vec3 t = spline.TangentAtDistance(d);
+    vec3 s = glm::cross(up, t);
+    if (glm::length(s) < 1e-4f) s = vec3(1, 0, 0);
+    return glm::normalize(s);
+  };
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / 1.0f)));
+  for (int i = 0; i < steps; ++i) {
+    const float d0 = length * i / steps, d1 = length * (i + 1) / steps;
+    const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
+    const vec3 s0 = sideAt(d0), s1 = sideAt(d1);
+    const vec3 below = (p0 + p1) * 0.5f - up;
+    b.Quad(p0 - 1.6f * s0 - 0.02f * up, p1 - 1.6f * s1 - 0.02f * up, p1 + 1.6f * s1 - 0.02f * up,
+           p0 + 1.6f * s0 - 0.02f * up, below, ballast);
+    for (float side : {-0.75f, 0.75f}) {
+      const vec3 a = p0 + side * s0 + 0.17f * up, c = p1 + side * s1 + 0.17f * up;
+      const vec3 mid = (a + c) * 0.5f;
+      b.Box(mid, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), rail);
+    }
+  }
+  for (float d = 0.3f; d < length; d += 1.2f) {
+    const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = sideAt(d);
+    b.Box(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
+  }
+  return b.v;
+}
+
+vec4 ColorOf(const engine::Material& m) {
+  if (m.HasColor("_Color")) return m.GetColor("_Color");
+  if (m.HasColor("_Tint")) return m.GetColor("_Tint");
+  return vec4(1.0f);
+}
+
+std::uint32_t Hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+float Unit(std::uint32_t x) { return static_cast<float>(Hash(x) & 0xffffff) / 16777216.0f; }
+}  // namespace
+
+Renderer::Renderer() {
+  program_ = BuildProgram(kVertex, kFragment);
+  uMvp_ = glGetUniformLocation(program_, "uMvp");
+  uModel_ = glGetUniformLocation(program_, "uModel");
+  uColor_ = glGetUniformLocation(program_, "uColor");
+  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
+  uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
+  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
+  for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Sphere, Primitive::Plane, Primitive::Ribbon})
+    primitives_[static_cast<int>(p)] = Upload(MakePrimitive(p));
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, m] : primitives_) Free(m);
+  for (auto& [k, t] : tracks_) Free(t.mesh);
+  glDeleteProgram(program_);
+}
+
+Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = 9 * sizeof(float);
+  for (GLuint a = 0; a < 3; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
+  }
+  glBindVertexArray(0);
+  m.count = static_cast<int>(vertices.size() / 9);
+  return m;
+}
+
+void Renderer::Free(Mesh& m) {
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  m = {};
+}
+
+void Renderer::Draw(engine::World& world, int width, int height, double realTime) {
+  drawCalls_ = 0;
+  const engine::RenderSettings& settings = world.renderSettings();
+  vec4 sky(0.56f, 0.76f, 0.94f, 1.0f);
+  if (settings.skybox) sky = ColorOf(*settings.skybox);
+  else if (settings.fog) sky = settings.fogColor;
+  glViewport(0, 0, width, height);
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  engine::Camera* camera = nullptr;
+  for (engine::Camera* c : world.Active<engine::Camera>())
+    if (c->enabled() && (!camera || c->depth >= camera->depth)) camera = c;
+  if (!camera || width <= 0 || height <= 0) return;
+
+  const engine::Transform& ct = camera->transform();
+  const vec3 camPos = ct.position();
+  glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), camPos) * glm::mat4_cast(ct.rotation()));
+  // The world looks down +z; GL's eye looks down -z.
+  view = glm::scale(glm::mat4(1.0f), vec3(1, 1, -1)) * view;
+  const glm::mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), float(width) / float(height),
+                                          std::max(0.01f, camera->nearClip), std::max(camera->nearClip + 0.1f, camera->farClip));
+  const glm::mat4 viewProj = proj * view;
+
+  vec3 lightDir = glm::normalize(vec3(0.4f, -1.0f, 0.6f));
+  vec3 lightColor(0.85f);
+  for (engine::Light* l : world.Active<engine::Light>()) {
+    if (!l->enabled()) continue;
+    lightDir = glm::normalize(l->transform().forward());
+    lightColor = vec3(l->color) * l->intensity * 0.85f;
+    break;
+  }
+  const vec3 ambient = 0.35f * vec3(1.0f) + 0.15f * vec3(sky);
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+  glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
+  glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor));
+  glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
+  glUniform3fv(uFogColor_, 1, glm::value_ptr(vec3(settings.fogColor)));
+  glUniform1f(uFogDensity_, settings.fog ? settings.fogDensity : 0.0f);
+  glUniform3fv(uCamPos_, 1, glm::value_ptr(camPos));
+
+  struct Item {
+    const Mesh* mesh;
+    glm::mat4 model;
+    vec4 color;
+    int queue;
+    float distance;
+  };
+  std::vector<Item> items;
+
+  for (auto& [id, t] : tracks_) t.seen = false;
+  for (splines::Spline* s : world.Active<splines::Spline>()) {
+    if (!s->IsInitialized()) continue;
+    vec4 ballast(0.45f, 0.4f, 0.34f, 1.0f);
+    int queue = 2000;
+    auto* mr = s->GetComponent<engine::MeshRenderer>();
+    if (mr && mr->primitive == Primitive::Ribbon && mr->sharedMaterial()) {
+      ballast = ColorOf(*mr->sharedMaterial());
+      queue = mr->sharedMaterial()->renderQueue;
+    }
+    Track& track = tracks_[s->gameObject().id()];
+    track.seen = true;
+    const std::uint64_t version = s->transform().worldVersion();
+    if (track.length != s->Length() || track.version != version || !track.mesh.vao) {
+      Free(track.mesh);
+      track.mesh = Upload(MakeTrack(*s, vec3(ballast)));
+      track.length = s->Length();
+      track.version = version;
+    }
+    items.push_back({&track.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), queue, 0});
+  }
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    if (it->second.seen) {
+      ++it;
+    } else {
+      Free(it->second.mesh);
+      it = tracks_.erase(it);
+    }
+  }
+
+  for (engine::MeshRenderer* r : world.Active<engine::MeshRenderer>()) {
+    if (!r->enabled()) continue;
+    if (r->primitive == Primitive::Ribbon && r->GetComponent<splines::Spline>()) continue;  // drawn as track
+    const engine::MaterialRef m = r->sharedMaterial();
+    const glm::mat4& model = r->transform().localToWorld();
+    items.push_back({&primitives_[static_cast<int>(r->primitive)], model, m ? ColorOf(*m) : vec4(0.8f, 0.8f, 0.8f, 1),
+                     m ? m->renderQueue : 2000, glm::length(vec3(model[3]) - camPos)});
+  }
+
+  // Bursts: cubes thrown out from the system's place, hot yellow cooling to smoke.
+  const Mesh* cube = &primitives_[static_cast<int>(Primitive::Box)];
+  std::map<std::uint64_t, double> starts;
+  for (engine::ParticleSystem* p : world.Active<engine::ParticleSystem>()) {
+    if (!p->enabled() || !p->isPlaying()) continue;
+    const std::uint64_t id = p->gameObject().id();
+    const auto found = particleStarts_.find(id);
+    const double start = found == particleStarts_.end() ? realTime : found->second;
+    starts[id] = start;
+    const float duration = std::max(0.1f, p->duration);
+    float age = static_cast<float>(realTime - start);
+    if (p->loop) age = std::fmod(age, duration);
+    const float life = std::clamp(age / duration, 0.0f, 1.0f);
+    const vec3 origin = p->transform().position();
+    for (std::uint32_t i = 0; i < 40; ++i) {
+      const std::uint32_t seed = static_cast<std::uint32_t>(id) * 131u + i * 7u;
+      vec3 dir(Unit(seed) * 2 - 1, Unit(seed + 1) * 1.4f - 0.2f, Unit(seed + 2) * 2 - 1);
+      const float speed = 2.0f + 4.0f * Unit(seed + 3);
+      const vec3 pos = origin + dir * speed * age + vec3(0, -1.5f * age * age, 0);
+      const float size = (0.5f + 0.6f * Unit(seed + 4)) * (1.0f - 0.7f * life);
+      const vec3 hot(1.0f, 0.85f, 0.25f), warm(0.95f, 0.35f, 0.08f), smoke(0.25f, 0.24f, 0.23f);
+      const vec3 c = life < 0.3f ? glm::mix(hot, warm, life / 0.3f) : glm::mix(warm, smoke, (life - 0.3f) / 0.7f);
+      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos), vec3(size));
+      items.push_back({cube, model, vec4(c, 1.0f), 2500, 0});
+    }
+  }
+  particleStarts_ = std::move(starts);
+
+  auto blended = [](const Item& i) { return i.queue >= 3000 || i.color.a < 0.999f; };
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    const bool ba = blended(a), bb = blended(b);
+    if (ba != bb) return !ba;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return ba && a.distance > b.distance;  // far to near among blended ones
+  });
+
+  bool blending = false;
+  for (const Item& i : items) {
+    if (blended(i) != blending) {
+      blending = blended(i);
+      if (blending) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+    }
+    const glm::mat4 mvp = viewProj * i.model;
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(i.model));
+    glUniform4fv(uColor_, 1, glm::value_ptr(i.color));
+    glBindVertexArray(i.mesh->vao);
+    glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace desktop

@@ -1,0 +1,435 @@
+#include "desktop/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8
+#include <stb/stb_image_write.h>
+
+#include "desktop/CanvasPainter.h"
+#include "desktop/Font.h"
+#include "desktop/Mixer.h"
+#include "desktop/Renderer.h"
+#include "desktop/Synth.h"
+#include "desktop/WavWriter.h"
+#include "platform/engine/World.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+
+namespace desktop {
+
+namespace {
+using engine::Key;
+
+constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_RETURN, Key::Enter},   {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_TAB, Key::Tab},        {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
+};
+
+std::optional<Key> KeyOf(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
+  if (s == SDL_SCANCODE_0) return Key::Digit0;
+  for (const auto& [code, key] : kKeys)
+    if (code == s) return key;
+  return std::nullopt;
+}
+
+SDL_Scancode ScancodeOf(Key k) {
+  const int i = static_cast<int>(k);
+  if (k >= Key::A && k <= Key::Z) return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (i - static_cast<int>(Key::A)));
+  if (k >= Key::Digit1 && k <= Key::Digit9)
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (i - static_cast<int>(Key::Digit1)));
+  if (k == Key::Digit0) return SDL_SCANCODE_0;
+  for (const auto& [code, key] : kKeys)
+    if (key == k) return code;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+std::optional<Key> PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadSouth;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadEast;
+    case SDL_CONTROLLER_BUTTON_X: return Key::PadWest;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::PadNorth;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+    default: return std::nullopt;
+  }
+}
+
+const char* AxisName(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return "LeftStickX";
+    case SDL_CONTROLLER_AXIS_LEFTY: return "LeftStickY";
+    case SDL_CONTROLLER_AXIS_RIGHTX: return "RightStickX";
+    case SDL_CONTROLLER_AXIS_RIGHTY: return "RightStickY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "TriggerLeft";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "TriggerRight";
+    default: return nullptr;
+  }
+}
+
+void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+void Push(SDL_Event& e) {
+  if (SDL_PushEvent(&e) < 0) std::cerr << "six-aboard: cannot queue an event: " << SDL_GetError() << "\n";
+}
+}  // namespace
+
+std::uint32_t Picture::At(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  return (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+}
+
+struct Window::Impl {
+  WindowSettings settings;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_AudioDeviceID audio = 0;
+  std::vector<SDL_GameController*> pads;
+  GLuint fbo = 0, color = 0, depth = 0;
+  int fbWidth = 0, fbHeight = 0;
+  std::unique_ptr<Font> font;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<CanvasPainter> painter;
+  Synth synth;
+  std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<WavWriter> wav;
+  std::vector<float> samples;
+  PointerLook pointer;
+  bool closing = false;
+  std::int64_t frames = 0;
+  Uint64 lastTick = 0;
+  double realTime = 0;
+
+  glm::vec2 WindowToCanvas(glm::vec2 p) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const CanvasFit fit = CanvasFit::For(glm::vec2(w, h));
+    const glm::vec2 yUp(p.x, static_cast<float>(h) - p.y);
+    return fit.ToCanvas(yUp);
+  }
+
+  void EnsureFramebuffer() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (fbo && w == fbWidth && h == fbHeight) return;
+    if (fbo) {
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteRenderbuffers(1, &color);
+      glDeleteRenderbuffers(1, &depth);
+    }
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      throw std::runtime_error("the offscreen framebuffer is incomplete");
+    fbWidth = w;
+    fbHeight = h;
+  }
+
+  // A running level is paused and the store written, as a phone does when the game goes to the background.
+  void FocusLost(engine::World& world) {
+    const auto manager = GameManager::Instance();
+    if (manager && manager->mainstate == MainStates::GAME) {
+      const auto screens = GUIManager::Instance();
+      if (screens && screens->FindOperation("OnPause")) screens->CallOperation("OnPause");
+      else manager->mainstate = MainStates::PAUSE;
+    }
+    world.Shutdown();
+  }
+
+  void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
+    engine::InputState& input = world.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          closing = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            FocusLost(world);
+            if (focusLost) focusLost();
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (e.key.repeat) break;
+          if (auto k = KeyOf(e.key.keysym.scancode)) {
+            if (e.type == SDL_KEYDOWN) input.PressKey(*k);
+            else input.ReleaseKey(*k);
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button != SDL_BUTTON_LEFT) break;
+          pointer.held = true;
+          pointer.pressedAt = pointer.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          input.PointerDown(pointer.at);
+          break;
+        case SDL_MOUSEMOTION:
+          pointer.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
+          if (pointer.held) input.PointerMove(pointer.at);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button != SDL_BUTTON_LEFT || !pointer.held) break;
+          pointer.held = false;
+          pointer.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          input.PointerUp(pointer.at);
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (auto k = PadKeyOf(e.cbutton.button)) {
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) input.PressKey(*k);
+            else input.ReleaseKey(*k);
+          }
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (const char* name = AxisName(e.caxis.axis))
+            input.SetAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void Draw(engine::World& world) {
+    EnsureFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    renderer->Draw(world, fbWidth, fbHeight, realTime);
+    painter->Draw(world, fbWidth, fbHeight, pointer);
+    ++frames;
+  }
+
+  void Present() {
+    if (settings.hidden) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    SDL_GL_SwapWindow(window);
+  }
+
+  void Sound(engine::World& world, float dt) {
+    samples.clear();
+    mixer->Mix(world, dt, samples);
+    if (wav) wav->Write(samples);
+    // Keep at most a quarter second queued: a slow frame drops sound instead of lagging behind.
+    if (audio && SDL_GetQueuedAudioSize(audio) < kSampleRate * sizeof(float) / 4)
+      SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
+  }
+};
+
+Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.settings = std::move(settings);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start the video system (is there a display?)");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= m.settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  m.window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              m.settings.width, m.settings.height, flags);
+  if (!m.window) Fail("cannot open the window");
+  SDL_SetWindowMinimumSize(m.window, 320, 180);
+  m.context = SDL_GL_CreateContext(m.window);
+  if (!m.context) Fail("cannot create an OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_SetSwapInterval(m.settings.hidden ? 0 : 1);
+
+  m.font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
+  m.renderer = std::make_unique<Renderer>();
+  m.painter = std::make_unique<CanvasPainter>(*m.font);
+  m.mixer = std::make_unique<Mixer>(m.synth);
+  if (!m.settings.audioOut.empty()) {
+    m.wav = std::make_unique<WavWriter>(m.settings.audioOut, kSampleRate);
+    if (!m.wav->ok()) throw std::runtime_error("cannot write the sound file " + m.settings.audioOut.string());
+  }
+  if (m.settings.soundDevice) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = kSampleRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+    }
+    if (!m.audio) std::cerr << "six-aboard: no sound device, playing silently: " << SDL_GetError() << "\n";
+  }
+  m.lastTick = SDL_GetPerformanceCounter();
+}
+
+Window::~Window() {
+  Impl& m = *impl_;
+  if (m.wav) m.wav->Close();
+  if (m.audio) SDL_CloseAudioDevice(m.audio);
+  m.painter.reset();
+  m.renderer.reset();
+  if (m.fbo) {
+    glDeleteFramebuffers(1, &m.fbo);
+    glDeleteRenderbuffers(1, &m.color);
+    glDeleteRenderbuffers(1, &m.depth);
+  }
+  for (SDL_GameController* pad : m.pads) SDL_GameControllerClose(pad);
+  if (m.context) SDL_GL_DeleteContext(m.context);
+  if (m.window) SDL_DestroyWindow(m.window);
+  SDL_Quit();
+}
+
+bool Window::Step(engine::World& world, float dt) {
+  Impl& m = *impl_;
+  m.HandleEvents(world, onFocusLost);
+  if (m.closing) return false;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (dt < 0) dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - m.lastTick) / SDL_GetPerformanceFrequency()));
+  m.lastTick = now;
+  m.realTime += dt;
+  // One-shots last only until the end of the frame, so the mix is made inside it.
+  world.Frame(dt, [&] {
+    m.Draw(world);
+    m.Sound(world, dt);
+  });
+  m.Present();
+  if (world.quitRequested()) m.closing = true;
+  return !m.closing;
+}
+
+bool Window::closeRequested() const { return impl_->closing; }
+std::int64_t Window::framesDrawn() const { return impl_->frames; }
+
+Picture Window::Capture() const {
+  const Impl& m = *impl_;
+  Picture p;
+  if (!m.fbo) return p;
+  p.width = m.fbWidth;
+  p.height = m.fbHeight;
+  p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  // GL's rows start at the bottom.
+  const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < p.height / 2; ++y) {
+    std::uint8_t* a = p.rgba.data() + y * row;
+    std::uint8_t* b = p.rgba.data() + (p.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+  return p;
+}
+
+bool Window::SavePng(const std::filesystem::path& file, std::string& error) const {
+  const Picture p = Capture();
+  if (p.rgba.empty()) {
+    error = "no frame has been drawn";
+    return false;
+  }
+  if (!stbi_write_png(file.string().c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+glm::vec2 Window::CanvasToWindow(glm::vec2 canvas) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  const glm::vec2 p = CanvasFit::For(glm::vec2(w, h)).ToPixels(canvas);
+  return glm::vec2(p.x, static_cast<float>(h) - p.y);
+}
+
+glm::ivec2 Window::size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+std::string Window::glRenderer() const {
+  const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return s ? s : "?";
+}
+
+void PushMouse(glm::vec2 p, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(p.x);
+  e.button.y = static_cast<Sint32>(p.y);
+  Push(e);
+}
+
+void PushMouseMove(glm::vec2 p) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = static_cast<Sint32>(p.x);
+  e.motion.y = static_cast<Sint32>(p.y);
+  Push(e);
+}
+
+void PushKey(engine::Key key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = ScancodeOf(key);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  Push(e);
+}
+
+void PushFocusLost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+}
+
+void PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+}
+
+}  // namespace desktop

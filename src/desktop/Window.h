@@ -1,0 +1,77 @@
+// The desktop window: an SDL window with an OpenGL 3.3 core context, the renderer and canvas on it, the
+// input it feeds the world (keys, mouse and touch, game controllers) and the sound it plays. Nothing here
+// names SDL or GL types, so the game may see it.
+//
+// Every frame is drawn into an offscreen framebuffer of the window's pixel size and then shown, so a hidden
+// window renders the same pictures and a screenshot is the frame as the player sees it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Fwd.h"
+#include "platform/engine/Input.h"
+
+namespace desktop {
+
+struct WindowSettings {
+  int width = 1280, height = 720;
+  bool hidden = false;                 // offscreen: never shown
+  bool soundDevice = true;             // open a sound device (none is fine: the game stays silent)
+  std::filesystem::path audioOut;      // also write the mix to this WAV file
+  std::filesystem::path font;          // empty: the default font
+  std::string title = "Six Aboard";
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // top row first
+  std::uint32_t At(int x, int y) const;  // 0xRRGGBB, y from the top
+};
+
+class Window {
+ public:
+  // Throws std::runtime_error naming what could not be set up (display, GL context, font).
+  explicit Window(WindowSettings settings);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles the pending window events, runs one frame of `world` (the measured time capped at 0.1 s when
+  // `dt` is negative), draws it and mixes its sound. False once the window has been asked to close.
+  bool Step(engine::World& world, float dt = -1.0f);
+  bool closeRequested() const;
+  std::int64_t framesDrawn() const;
+
+  // The last frame drawn.
+  Picture Capture() const;
+  // Writes the last frame as PNG; false (with the reason in `error`) when it cannot.
+  bool SavePng(const std::filesystem::path& file, std::string& error) const;
+
+  // Window point (y down, in window coordinates) of a canvas point, for clicking on a widget.
+  glm::vec2 CanvasToWindow(glm::vec2 canvas) const;
+  glm::ivec2 size() const;
+  void Resize(int width, int height);
+  std::string glRenderer() const;
+
+  // Called on focus loss after the level is paused and the store flushed (tests see it happen).
+  std::function<void()> onFocusLost;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Events put on the window's own queue, as the system would deliver them.
+void PushMouse(glm::vec2 windowPoint, bool down);
+void PushMouseMove(glm::vec2 windowPoint);
+void PushKey(engine::Key key, bool down);
+void PushFocusLost();
+void PushQuit();
+
+}  // namespace desktop
