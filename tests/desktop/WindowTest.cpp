@@ -1,0 +1,234 @@
+// The window under a display: what it draws, the input it feeds, focus loss and closing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <glm/gtc/quaternion.hpp>
+
+#include "desktop/TestDisplay.h"
+#include "desktop/TestScenes.h"
+#include "desktop/Window.h"
+#include "game/TestTrack.h"
+
+namespace {
+using desktop::Picture;
+using desktop::Window;
+using desktop::WindowSettings;
+using namespace desktop_test;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::uint32_t Rgb(glm::vec4 c) {
+  auto b = [](float v) { return static_cast<std::uint32_t>(v * 255.0f + 0.5f); };
+  return (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+// Within a few steps of 255 on each channel.
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 3) {
+  for (int shift : {0, 8, 16}) {
+    const int x = static_cast<int>((a >> shift) & 0xff), y = static_cast<int>((b >> shift) & 0xff);
+    if (std::abs(x - y) > tolerance) return false;
+  }
+  return true;
+}
+
+// The colour where the canvas point lands in the picture.
+std::uint32_t AtCanvas(const Window& window, const Picture& p, glm::vec2 canvas) {
+  const glm::vec2 w = window.CanvasToWindow(canvas);
+  const glm::ivec2 size = window.size();
+  return p.At(static_cast<int>(w.x * p.width / size.x), static_cast<int>(w.y * p.height / size.y));
+}
+
+// Saved for a look when SIX_ABOARD_TEST_SHOTS names a folder.
+void Keep(const Window& window, const std::string& name) {
+  const char* dir = std::getenv("SIX_ABOARD_TEST_SHOTS");
+  if (!dir) return;
+  std::string error;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(window.SavePng(std::filesystem::path(dir) / (name + ".png"), error)) << error;
+}
+
+WindowSettings Hidden(int w = 1280, int h = 720) {
+  WindowSettings s;
+  s.width = w;
+  s.height = h;
+  s.hidden = true;
+  s.soundDevice = false;
+  return s;
+}
+
+class MenuWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SA_NEED_DISPLAY();
+    ResetSharedState();
+    world.SetBuildList(MenuAndGarage());
+    world.LoadSceneNow(0);
+  }
+  void TearDown() override { ResetSharedState(); }
+  void Click(Window& window, glm::vec2 canvas) {
+    const glm::vec2 p = window.CanvasToWindow(canvas);
+    desktop::PushMouse(p, true);
+    window.Step(world, kFrame);
+    desktop::PushMouse(p, false);
+    window.Step(world, kFrame);
+    window.Step(world, kFrame);  // the requested load happens at the end of the frame
+  }
+  engine::World world;
+};
+
+TEST_F(MenuWindowTest, DrawsTheMenuPanelAndButtonWhereTheCanvasPutsThem) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1280, 720}, Case{800, 480}, Case{1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Window window(Hidden(c.w, c.h));
+    ASSERT_TRUE(window.Step(world, kFrame));
+    const Picture p = window.Capture();
+    ASSERT_EQ(p.width, c.w);
+    ASSERT_EQ(p.height, c.h);
+    EXPECT_TRUE(Near(AtCanvas(window, p, {60, 60}), Rgb(kMenuPanel)));
+    EXPECT_TRUE(Near(AtCanvas(window, p, kPlayButtonCentre + glm::vec2(-140, 30)), Rgb(kPlayButton)));
+    // The label is drawn over the button: some of its pixels are near white.
+    int light = 0;
+    for (int x = -60; x < 60; ++x)
+      if (((AtCanvas(window, p, kPlayButtonCentre + glm::vec2(x, 0)) >> 8) & 0xff) > 200) ++light;
+    EXPECT_GT(light, 5);
+    // The disabled button is greyed, not its own colour.
+    EXPECT_FALSE(Near(AtCanvas(window, p, {500, 130}), Rgb(kPlayButton), 30));
+    Keep(window, "menu-" + std::to_string(c.w) + "x" + std::to_string(c.h));
+  }
+}
+
+TEST_F(MenuWindowTest, ClickOnPlayThroughTheEventQueueOpensTheGarage) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  Click(window, kPlayButtonCentre);
+  EXPECT_EQ(world.sceneName(), "Garage");
+  window.Step(world, kFrame);
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {60, 60}), Rgb(kGaragePanel)));
+  Keep(window, "garage");
+}
+
+TEST_F(MenuWindowTest, ClickBesideTheButtonOrOnADisabledOneStaysInTheMenu) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  Click(window, kPlayButtonCentre + glm::vec2(200, 0));
+  Click(window, {640, 130});
+  EXPECT_EQ(world.sceneName(), "Menu");
+}
+
+TEST_F(MenuWindowTest, ButtonLooksDarkerWhilePressed) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  const glm::vec2 at = kPlayButtonCentre + glm::vec2(-140, 30);
+  const std::uint32_t before = AtCanvas(window, window.Capture(), at);
+  desktop::PushMouse(window.CanvasToWindow(kPlayButtonCentre), true);
+  window.Step(world, kFrame);
+  const std::uint32_t pressed = AtCanvas(window, window.Capture(), at);
+  EXPECT_LT((pressed >> 16) & 0xff, ((before >> 16) & 0xff) - 40);
+}
+
+TEST_F(MenuWindowTest, QuitClosesTheWindowCleanly) {
+  auto window = std::make_unique<Window>(Hidden());
+  EXPECT_TRUE(window->Step(world, kFrame));
+  desktop::PushQuit();
+  EXPECT_FALSE(window->Step(world, kFrame));
+  EXPECT_TRUE(window->closeRequested());
+  EXPECT_EQ(window->framesDrawn(), 1);
+  window.reset();
+  // A second window in the same process opens after the first is gone.
+  Window again(Hidden());
+  EXPECT_TRUE(again.Step(world, kFrame));
+}
+
+// A level: the driving tests' track, with bodies on the cars, a camera riding behind and a light.
+class LevelWindowTest : public test_support::TrackTest {
+ protected:
+  void SetUp() override {
+    SA_NEED_DISPLAY();
+    BuildTrack();
+    Build([&](engine::World& w) {
+      auto& sun = w.CreateObject("Sun");
+      sun.AddComponent<engine::Light>();
+      sun.transform().SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f)), glm::vec3(0, 1, 0)));
+      auto red = std::make_shared<engine::Material>("Loco");
+      red->SetColor("_Color", {0.8f, 0.15f, 0.1f, 1});
+      auto ground = std::make_shared<engine::Material>("Grass");
+      ground->SetColor("_Color", {0.35f, 0.6f, 0.25f, 1});
+      for (auto* car : cars) {
+        auto& body = w.CreateObject("Body", &car->Waggon->gameObject());
+        body.transform().SetLocalScale({3, 3.5f, 10});
+        body.transform().SetLocalPosition({0, 2, 0});
+        body.AddComponent<engine::MeshRenderer>().materials = {red};
+      }
+      auto& field = w.CreateObject("Field");
+      field.transform().SetLocalScale({100, 1, 100});
+      field.transform().SetLocalPosition({300, -0.2f, 0});
+      auto& plane = field.AddComponent<engine::MeshRenderer>();
+      plane.primitive = engine::MeshRenderer::Primitive::Plane;
+      plane.materials = {ground};
+      auto& cam = w.CreateObject("MainCamera", &cars[0]->Waggon->gameObject());
+      cam.transform().SetLocalPosition({-30, 12, -14});
+      cam.transform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -0.35f, 0.45f)), glm::vec3(0, 1, 0)));
+      cam.AddComponent<engine::Camera>();
+      w.CreateObject("Keys").AddComponent<desktop_test::ThrottleKeys>().slider = throttle;
+    });
+    Step();
+  }
+};
+
+TEST_F(LevelWindowTest, AKeyPressMovesTheThrottle) {
+  Window window(Hidden());
+  const float before = throttle->value();
+  desktop::PushKey(engine::Key::W, true);
+  window.Step(world, kFrame);
+  desktop::PushKey(engine::Key::W, false);
+  window.Step(world, kFrame);
+  EXPECT_EQ(throttle->value(), before + 1);
+  desktop::PushKey(engine::Key::Down, true);
+  window.Step(world, kFrame);
+  EXPECT_EQ(throttle->value(), before);
+}
+
+TEST_F(LevelWindowTest, RunsTenSecondsOfGameTimeDrawingEveryFrame) {
+  Window window(Hidden());
+  SetThrottle(3.0f);
+  const glm::vec3 start = cars[0]->Waggon->transform().position();
+  const double t0 = world.time().time;
+  for (int i = 0; i < 600; ++i) ASSERT_TRUE(window.Step(world, kFrame));
+  EXPECT_GE(world.time().time - t0, 10.0 - 1e-3);
+  EXPECT_EQ(window.framesDrawn(), 600);
+  EXPECT_GT(glm::length(cars[0]->Waggon->transform().position() - start), 20.0f);
+  // Sky at the top, the red train in the picture.
+  const Picture p = window.Capture();
+  EXPECT_TRUE(Near(p.At(p.width / 2, 2), 0x8fc2f0, 12)) << std::hex << p.At(p.width / 2, 2);
+  int red = 0;
+  for (int y = 0; y < p.height; y += 2)
+    for (int x = 0; x < p.width; x += 2) {
+      const std::uint32_t c = p.At(x, y);
+      if (((c >> 16) & 0xff) > 2 * ((c >> 8) & 0xff) + 40) ++red;
+    }
+  EXPECT_GT(red, 2000);
+  Keep(window, "level");
+}
+
+TEST_F(LevelWindowTest, FocusLossPausesTheRunningLevelAndFlushesTheStore) {
+  Window window(Hidden());
+  GameManager::Instance()->mainstate = MainStates::GAME;
+  int lost = 0;
+  window.onFocusLost = [&] { ++lost; };
+  desktop::PushFocusLost();
+  window.Step(world, kFrame);
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::PAUSE);
+  // Not in a level: the state is left alone.
+  GameManager::Instance()->mainstate = MainStates::MENU;
+  desktop::PushFocusLost();
+  window.Step(world, kFrame);
+  EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::MENU);
+}
+
+}  // namespace
