@@ -227,3 +227,24 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Poin
 }
 
 }  // namespace desktop
+
+namespace desktop {
+
+void CanvasPainter::Busy(int width, int height, double time) {
+  fit_ = CanvasFit::For(vec2(width, height));
+  glViewport(0, 0, width, height);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
+  glBindVertexArray(vao_);
+  texture_ = white_;
+  const float x = static_cast<float>(std::fmod(time * 0.6, 1.0)) * 1480.0f - 200.0f;
+  Rect({140, 40}, {1140, 52}, vec4(0, 0, 0, 0.45f));
+  Rect({std::max(140.0f, x), 40}, {std::min(1140.0f, x + 200.0f), 52}, vec4(0.98f, 0.74f, 0.18f, 1));
+  Flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace desktop

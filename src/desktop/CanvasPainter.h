@@ -38,6 +38,9 @@ class CanvasPainter {
   CanvasPainter& operator=(const CanvasPainter&) = delete;
 
   void Draw(engine::World& world, int width, int height, const PointerLook& pointer);
+  // A strip along the bottom of the canvas with a block sweeping across it: the engine's loads report no
+  // fraction, only that they are still going.
+  void Busy(int width, int height, double time);
 
  private:
   struct Vertex {

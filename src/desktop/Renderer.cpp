@@ -58,6 +58,31 @@ void main() {
 }
 )";
 
+// The sky: a full-screen triangle, paler towards the horizon (or the fog colour, with fog on).
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec4 near = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  float t = clamp(dir.y * 2.5, 0.0, 1.0);
+  fragColor = vec4(mix(uHorizon, uSky, sqrt(t)), 1.0);
+}
+)";
+
 // Flat-shaded triangles: position, normal, colour; the normal points away from `inside`.
 struct Builder {
   std::vector<float> v;
@@ -186,6 +211,11 @@ Renderer::Renderer() {
   uFogColor_ = glGetUniformLocation(program_, "uFogColor");
   uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
   uCamPos_ = glGetUniformLocation(program_, "uCamPos");
+  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment);
+  uSkyInverse_ = glGetUniformLocation(skyProgram_, "uInverseViewProj");
+  uSky_ = glGetUniformLocation(skyProgram_, "uSky");
+  uHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+  glGenVertexArrays(1, &skyVao_);
   for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Sphere, Primitive::Plane, Primitive::Ribbon})
     primitives_[static_cast<int>(p)] = Upload(MakePrimitive(p));
 }
@@ -193,6 +223,8 @@ Renderer::Renderer() {
 Renderer::~Renderer() {
   for (auto& [k, m] : primitives_) Free(m);
   for (auto& [k, t] : tracks_) Free(t.mesh);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteProgram(skyProgram_);
   glDeleteProgram(program_);
 }
 
@@ -224,7 +256,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   const engine::RenderSettings& settings = world.renderSettings();
   vec4 sky(0.56f, 0.76f, 0.94f, 1.0f);
   if (settings.skybox) sky = ColorOf(*settings.skybox);
-  else if (settings.fog) sky = settings.fogColor;
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -243,6 +274,15 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
                                           std::max(0.01f, camera->nearClip), std::max(camera->nearClip + 0.1f, camera->farClip));
   const glm::mat4 viewProj = proj * view;
 
+  const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(uSkyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  glUniform3fv(uSky_, 1, glm::value_ptr(vec3(sky)));
+  glUniform3fv(uHorizon_, 1, glm::value_ptr(horizon));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
   vec3 lightDir = glm::normalize(vec3(0.4f, -1.0f, 0.6f));
   vec3 lightColor(0.85f);
   for (engine::Light* l : world.Active<engine::Light>()) {
@@ -251,7 +291,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     lightColor = vec3(l->color) * l->intensity * 0.85f;
     break;
   }
-  const vec3 ambient = 0.35f * vec3(1.0f) + 0.15f * vec3(sky);
+  const vec3 ambient = 0.42f * vec3(1.0f) + 0.12f * vec3(sky);
 
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

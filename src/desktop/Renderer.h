@@ -7,7 +7,7 @@
 // radius 0.5; Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y, or the track of the spline on its
 // object. A material's colour is its "_Color" (else "_Tint"); a render queue of 3000 or more, or alpha
 // below 1, is drawn blended after the opaque queues. The sky is the skybox material's "_Tint" (else
-// "_Color"), else the fog colour when fog is on.
+// "_Color"), paling to the horizon, where it meets the fog colour when fog is on.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,8 @@ class Renderer {
   unsigned program_ = 0;
   int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
       uFogDensity_ = -1, uCamPos_ = -1;
+  unsigned skyProgram_ = 0, skyVao_ = 0;
+  int uSkyInverse_ = -1, uSky_ = -1, uHorizon_ = -1;
   std::map<int, Mesh> primitives_;
   std::map<std::uint64_t, Track> tracks_;            // by the spline's object id
   std::map<std::uint64_t, double> particleStarts_;  // by the particle system's object id

@@ -228,6 +228,8 @@ struct Window::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     renderer->Draw(world, fbWidth, fbHeight, realTime);
     painter->Draw(world, fbWidth, fbHeight, pointer);
+    const auto manager = GameManager::Instance();
+    if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
     ++frames;
   }
 

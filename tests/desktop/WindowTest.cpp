@@ -204,7 +204,8 @@ TEST_F(LevelWindowTest, RunsTenSecondsOfGameTimeDrawingEveryFrame) {
   EXPECT_GT(glm::length(cars[0]->Waggon->transform().position() - start), 20.0f);
   // Sky at the top, the red train in the picture.
   const Picture p = window.Capture();
-  EXPECT_TRUE(Near(p.At(p.width / 2, 2), 0x8fc2f0, 12)) << std::hex << p.At(p.width / 2, 2);
+  const std::uint32_t top = p.At(p.width / 2, 2);
+  EXPECT_GT(top & 0xff, ((top >> 16) & 0xff) + 40) << std::hex << top;
   int red = 0;
   for (int y = 0; y < p.height; y += 2)
     for (int x = 0; x < p.width; x += 2) {
