@@ -368,9 +368,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     for (std::uint32_t i = 0; i < 40; ++i) {
       const std::uint32_t seed = static_cast<std::uint32_t>(id) * 131u + i * 7u;
       vec3 dir(Unit(seed) * 2 - 1, Unit(seed + 1) * 1.4f - 0.2f, Unit(seed + 2) * 2 - 1);
-      const float speed = 2.0f + 4.0f * Unit(seed + 3);
+      const float speed = 3.0f + 7.0f * Unit(seed + 3);
       const vec3 pos = origin + dir * speed * age + vec3(0, -1.5f * age * age, 0);
-      const float size = (0.5f + 0.6f * Unit(seed + 4)) * (1.0f - 0.7f * life);
+      const float size = (0.6f + 0.9f * Unit(seed + 4)) * (1.0f - 0.7f * life);
       const vec3 hot(1.0f, 0.85f, 0.25f), warm(0.95f, 0.35f, 0.08f), smoke(0.25f, 0.24f, 0.23f);
       const vec3 c = life < 0.3f ? glm::mix(hot, warm, life / 0.3f) : glm::mix(warm, smoke, (life - 0.3f) / 0.7f);
       glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos), vec3(size));
