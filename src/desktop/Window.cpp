@@ -273,7 +273,7 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
   m.context = SDL_GL_CreateContext(m.window);
   if (!m.context) Fail("cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(m.window, m.context);
-  SDL_GL_SetSwapInterval(m.settings.hidden ? 0 : 1);
+  SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
 
   m.font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
   m.renderer = std::make_unique<Renderer>();

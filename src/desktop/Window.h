@@ -23,6 +23,7 @@ struct WindowSettings {
   int width = 1280, height = 720;
   bool hidden = false;                 // offscreen: never shown
   bool soundDevice = true;             // open a sound device (none is fine: the game stays silent)
+  bool vsync = true;                   // wait for the display's refresh when showing a frame
   std::filesystem::path audioOut;      // also write the mix to this WAV file
   std::filesystem::path font;          // empty: the default font
   std::string title = "Six Aboard";
