@@ -163,7 +163,7 @@ void CanvasPainter::Label(const engine::Text& text, vec2 min, vec2 max, float al
   }
 }
 
-void CanvasPainter::Draw(engine::World& world, int width, int height, const PointerLook& pointer) {
+void CanvasPainter::Draw(engine::World& world, int width, int height, const WidgetLook& look) {
   std::vector<engine::Canvas*> canvases;
   for (engine::Canvas* c : world.Active<engine::Canvas>())
     if (c->enabled()) canvases.push_back(c);
@@ -190,7 +190,7 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Poin
       const engine::Rect r = rt->rect();
       const auto* button = o.GetComponent<engine::Button>();
       const bool disabled = button && (!button->interactable || !button->enabled());
-      const bool pressed = button && !disabled && pointer.held && r.Contains(pointer.pressedAt) && r.Contains(pointer.at);
+      const bool pressed = button && !disabled && look.held && r.Contains(look.pressedAt) && r.Contains(look.at);
       // A label under a disabled button fades with it.
       const auto* parentButton = o.parent() ? o.parent()->GetComponentInParent<engine::Button>() : nullptr;
       const float fade = disabled || (parentButton && !parentButton->interactable) ? 0.55f : 1.0f;
@@ -217,6 +217,17 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Poin
           const float k = thick * 0.55f;
           Rect(knob - vec2(k), knob + vec2(k), vec4(0.1f, 0.1f, 0.1f, dim));
           Rect(knob - vec2(k - 3), knob + vec2(k - 3), vec4(0.96f, 0.96f, 0.96f, dim));
+        }
+      }
+      if (button && button == look.focused) {
+        const vec4 ring(1, 1, 1, 0.95f), edge(0.05f, 0.05f, 0.08f, 0.9f);
+        for (const auto& [pad, colour] : {std::pair{7.0f, edge}, std::pair{5.0f, ring}}) {
+          const vec2 a = r.min - vec2(pad), b = r.max + vec2(pad);
+          const float w = pad == 7.0f ? 7.0f : 3.0f;
+          Rect(a, {b.x, a.y + w}, colour);
+          Rect({a.x, b.y - w}, b, colour);
+          Rect(a, {a.x + w, b.y}, colour);
+          Rect({b.x - w, a.y}, b, colour);
         }
       }
     });

@@ -1,6 +1,7 @@
 // Draws every enabled canvas over the 3D view, lowest sort order first, each in hierarchy order: images
 // as filled rects, text in the bundled font, sliders (a track, the fill to the value and a knob over the
-// slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable). The
+// slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable, ringed
+// when the keyboard's focus is on them). The
 // 1280 x 720 reference canvas is scaled to the window with its aspect kept and centred.
 #pragma once
 
@@ -24,10 +25,11 @@ struct CanvasFit {
   glm::vec2 ToCanvas(glm::vec2 pixels) const { return (pixels - offset) / scale; }
 };
 
-// The pointer as the window sees it, for the pressed look.
-struct PointerLook {
+// The pointer and the keyboard focus as the window sees them, for the pressed and focused looks.
+struct WidgetLook {
   bool held = false;
   glm::vec2 pressedAt{0.0f}, at{0.0f};  // canvas space
+  const engine::Button* focused = nullptr;
 };
 
 class CanvasPainter {
@@ -37,7 +39,7 @@ class CanvasPainter {
   CanvasPainter(const CanvasPainter&) = delete;
   CanvasPainter& operator=(const CanvasPainter&) = delete;
 
-  void Draw(engine::World& world, int width, int height, const PointerLook& pointer);
+  void Draw(engine::World& world, int width, int height, const WidgetLook& look);
   // A strip along the bottom of the canvas with a block sweeping across it: the engine's loads report no
   // fraction, only that they are still going.
   void Busy(int width, int height, double time);

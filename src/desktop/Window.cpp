@@ -14,6 +14,7 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
+#include "desktop/ButtonFocus.h"
 #include "desktop/CanvasPainter.h"
 #include "desktop/Font.h"
 #include "desktop/Mixer.h"
@@ -21,6 +22,7 @@
 #include "desktop/Synth.h"
 #include "desktop/WavWriter.h"
 #include "platform/engine/World.h"
+#include "progress/Controls.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 
@@ -113,7 +115,8 @@ struct Window::Impl {
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<WavWriter> wav;
   std::vector<float> samples;
-  PointerLook pointer;
+  WidgetLook look;
+  ButtonFocus focus;
   bool closing = false;
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
@@ -165,6 +168,17 @@ struct Window::Impl {
     world.Shutdown();
   }
 
+  // Tab moves the focus; a key bound to Confirm clicks the focused button, as a tap at its centre would.
+  void KeyFocus(engine::World& world, Key k) {
+    if (k == Key::Tab) {
+      focus.Next(world);
+      return;
+    }
+    const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+    if (std::find(confirm.begin(), confirm.end(), k) == confirm.end()) return;
+    if (engine::Button* b = focus.current()) world.input().Click(b->gameObject());
+  }
+
   void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
     engine::InputState& input = world.input();
     SDL_Event e;
@@ -183,25 +197,29 @@ struct Window::Impl {
         case SDL_KEYUP:
           if (e.key.repeat) break;
           if (auto k = KeyOf(e.key.keysym.scancode)) {
-            if (e.type == SDL_KEYDOWN) input.PressKey(*k);
-            else input.ReleaseKey(*k);
+            if (e.type == SDL_KEYDOWN) {
+              input.PressKey(*k);
+              KeyFocus(world, *k);
+            } else {
+              input.ReleaseKey(*k);
+            }
           }
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button != SDL_BUTTON_LEFT) break;
-          pointer.held = true;
-          pointer.pressedAt = pointer.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          input.PointerDown(pointer.at);
+          look.held = true;
+          look.pressedAt = look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          input.PointerDown(look.at);
           break;
         case SDL_MOUSEMOTION:
-          pointer.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
-          if (pointer.held) input.PointerMove(pointer.at);
+          look.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
+          if (look.held) input.PointerMove(look.at);
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button != SDL_BUTTON_LEFT || !pointer.held) break;
-          pointer.held = false;
-          pointer.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          input.PointerUp(pointer.at);
+          if (e.button.button != SDL_BUTTON_LEFT || !look.held) break;
+          look.held = false;
+          look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          input.PointerUp(look.at);
           break;
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
@@ -209,8 +227,12 @@ struct Window::Impl {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (auto k = PadKeyOf(e.cbutton.button)) {
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) input.PressKey(*k);
-            else input.ReleaseKey(*k);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+              input.PressKey(*k);
+              KeyFocus(world, *k);
+            } else {
+              input.ReleaseKey(*k);
+            }
           }
           break;
         case SDL_CONTROLLERAXISMOTION:
@@ -227,7 +249,8 @@ struct Window::Impl {
     EnsureFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     renderer->Draw(world, fbWidth, fbHeight, realTime);
-    painter->Draw(world, fbWidth, fbHeight, pointer);
+    look.focused = focus.current();
+    painter->Draw(world, fbWidth, fbHeight, look);
     const auto manager = GameManager::Instance();
     if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
     ++frames;

@@ -120,6 +120,37 @@ TEST_F(MenuWindowTest, ClickBesideTheButtonOrOnADisabledOneStaysInTheMenu) {
   EXPECT_EQ(world.sceneName(), "Menu");
 }
 
+TEST_F(MenuWindowTest, TabFocusesThePlayButtonAndEnterPressesIt) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  desktop::PushKey(engine::Key::Enter, true);  // nothing focused yet
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Menu");
+  desktop::PushKey(engine::Key::Tab, true);
+  window.Step(world, kFrame);
+  // The ring sits just outside the button.
+  const std::uint32_t ring = AtCanvas(window, window.Capture(), kPlayButtonCentre + glm::vec2(0, 45 + 4));
+  EXPECT_TRUE(Near(ring, 0xffffff, 12)) << std::hex << ring;
+  Keep(window, "menu-focused");
+  desktop::PushKey(engine::Key::Tab, true);  // the disabled button is skipped: back to play
+  desktop::PushKey(engine::Key::Enter, true);
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
+TEST_F(MenuWindowTest, AResizedWindowKeepsTheCanvasAspect) {
+  Window window(Hidden());
+  window.Resize(800, 480);
+  window.Step(world, kFrame);
+  const Picture p = window.Capture();
+  ASSERT_EQ(p.width, 800);
+  EXPECT_TRUE(Near(AtCanvas(window, p, kPlayButtonCentre + glm::vec2(-140, 30)), Rgb(kPlayButton)));
+  Click(window, kPlayButtonCentre);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
 TEST_F(MenuWindowTest, ButtonLooksDarkerWhilePressed) {
   Window window(Hidden());
   window.Step(world, kFrame);

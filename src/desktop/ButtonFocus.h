@@ -1,0 +1,22 @@
+// The keyboard's focus among the buttons: Tab moves it to the next interactable button in drawing order
+// (wrapping, from the lowest canvas up), a key bound to Confirm clicks the focused one. The focus lapses
+// when its button is destroyed, hidden or made non-interactable.
+#pragma once
+
+#include "platform/engine/Fwd.h"
+#include "platform/engine/Ref.h"
+
+namespace desktop {
+
+class ButtonFocus {
+ public:
+  void Next(engine::World& world);
+  // The focused button while it can still be pressed, else nullptr.
+  engine::Button* current() const;
+  void Clear() { focused_ = nullptr; }
+
+ private:
+  engine::Ref<engine::Button> focused_;
+};
+
+}  // namespace desktop
