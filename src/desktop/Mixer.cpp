@@ -45,9 +45,12 @@ void Mixer::Mix(engine::World& world, double seconds, std::vector<float>& out) {
     v.seen = true;
     if (v.playCount != s->playCount()) {
       v.playCount = s->playCount();
-      v.clip = &synth_->Clip(s->clip);
       v.position = 0;
       v.finished = false;
+    }
+    if (!v.clip || v.clipName != s->clip) {
+      v.clipName = s->clip;
+      v.clip = &synth_->Clip(s->clip);
     }
     if (!s->isPlaying() || v.finished || paused) continue;
     const auto& clip = *v.clip;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "desktop/Synth.h"
@@ -22,6 +23,7 @@ class Mixer {
  private:
   struct Voice {
     const std::vector<float>* clip = nullptr;
+    std::string clipName;
     double position = 0;  // in samples of the clip
     int playCount = -1;
     bool finished = false;

@@ -122,6 +122,23 @@ struct Window::Impl {
   Uint64 lastTick = 0;
   double realTime = 0;
 
+  // Also runs when the constructor gave up half-way, so a failed start leaves nothing open.
+  ~Impl() {
+    if (wav) wav->Close();
+    if (audio) SDL_CloseAudioDevice(audio);
+    painter.reset();
+    renderer.reset();
+    if (fbo) {
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteRenderbuffers(1, &color);
+      glDeleteRenderbuffers(1, &depth);
+    }
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
   glm::vec2 WindowToCanvas(glm::vec2 p) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -278,7 +295,6 @@ struct Window::Impl {
 Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.settings = std::move(settings);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start the video system (is there a display?)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
@@ -321,22 +337,7 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
   m.lastTick = SDL_GetPerformanceCounter();
 }
 
-Window::~Window() {
-  Impl& m = *impl_;
-  if (m.wav) m.wav->Close();
-  if (m.audio) SDL_CloseAudioDevice(m.audio);
-  m.painter.reset();
-  m.renderer.reset();
-  if (m.fbo) {
-    glDeleteFramebuffers(1, &m.fbo);
-    glDeleteRenderbuffers(1, &m.color);
-    glDeleteRenderbuffers(1, &m.depth);
-  }
-  for (SDL_GameController* pad : m.pads) SDL_GameControllerClose(pad);
-  if (m.context) SDL_GL_DeleteContext(m.context);
-  if (m.window) SDL_DestroyWindow(m.window);
-  SDL_Quit();
-}
+Window::~Window() = default;
 
 bool Window::Step(engine::World& world, float dt) {
   Impl& m = *impl_;
@@ -353,6 +354,8 @@ bool Window::Step(engine::World& world, float dt) {
   });
   m.Present();
   if (world.quitRequested()) m.closing = true;
+  // A minimised window shows nothing and may not wait for the display: do not spin.
+  if (SDL_GetWindowFlags(m.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(15);
   return !m.closing;
 }
 

@@ -175,6 +175,19 @@ TEST_F(MenuWindowTest, QuitClosesTheWindowCleanly) {
   EXPECT_TRUE(again.Step(world, kFrame));
 }
 
+TEST_F(MenuWindowTest, AMissingFontIsNamedAndLeavesNothingOpen) {
+  WindowSettings s = Hidden();
+  s.font = "/nonexistent/font.ttf";
+  try {
+    Window broken(s);
+    ADD_FAILURE() << "opened without a font";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/font.ttf"), std::string::npos) << e.what();
+  }
+  Window window(Hidden());
+  EXPECT_TRUE(window.Step(world, kFrame));
+}
+
 // A level: the driving tests' track, with bodies on the cars, a camera riding behind and a light.
 class LevelWindowTest : public test_support::TrackTest {
  protected:
