@@ -18,7 +18,8 @@ struct GameRun {
 
 GameRun Game(const std::string& args) {
   GameRun r;
-  const std::string cmd = std::string("'") + GAME_BINARY + "' " + args + " 2>&1";
+  // The display's libraries keep allocations to the end (see TestDisplay.cpp).
+  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + GAME_BINARY + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
