@@ -72,8 +72,15 @@ int main(int argc, char** argv) {
   settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
   engine::World world(settings);
   world.SetBuildList(scenes);
-  world.LoadSceneNow(o.level ? content::kGameplayScene : o.scene);
-  if (o.level) ChooseLevel(o.level, o.train);
+  if (o.level) {
+    // As a player gets there: the menu scene makes the lasting screens, which keep the choice the
+    // gameplay scene's bootstrap reads.
+    world.LoadSceneNow(content::kMenuScene);
+    ChooseLevel(o.level, o.train);
+    world.LoadSceneNow(content::kGameplayScene);
+  } else {
+    world.LoadSceneNow(o.scene);
+  }
   // The autopilot drives as a player would: throttle held open.
   if (o.autoplay)
     for (engine::Key k : Controls::Current().KeysFor(Action::ThrottleUp).first(1)) world.input().PressKey(k);

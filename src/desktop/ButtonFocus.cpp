@@ -19,7 +19,7 @@ void Collect(engine::GameObject& o, const engine::GameObject& root, std::vector<
 }
 }  // namespace
 
-void ButtonFocus::Next(engine::World& world) {
+void ButtonFocus::Move(engine::World& world, int step) {
   std::vector<engine::Canvas*> canvases;
   for (engine::Canvas* c : world.Active<engine::Canvas>())
     if (c->enabled()) canvases.push_back(c);
@@ -31,8 +31,11 @@ void ButtonFocus::Next(engine::World& world) {
     focused_ = nullptr;
     return;
   }
-  const auto at = std::find(buttons.begin(), buttons.end(), current());
-  focused_ = at == buttons.end() || at + 1 == buttons.end() ? buttons.front() : *(at + 1);
+  const auto n = static_cast<long>(buttons.size());
+  const long at = std::find(buttons.begin(), buttons.end(), current()) - buttons.begin();
+  // From no focus, on goes to the first button and back to the last.
+  const long next = at == n ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+  focused_ = buttons[static_cast<std::size_t>(next)];
 }
 
 engine::Button* ButtonFocus::current() const {

@@ -1,6 +1,7 @@
-// The keyboard's focus among the buttons: Tab moves it to the next interactable button in drawing order
-// (wrapping, from the lowest canvas up), a key bound to Confirm clicks the focused one. The focus lapses
-// when its button is destroyed, hidden or made non-interactable.
+// The keyboard's focus among the buttons: Tab (or the pad's right shoulder) moves it to the next
+// interactable button in drawing order, the left shoulder to the one before (wrapping, from the lowest
+// canvas up); a key bound to Confirm clicks the focused one. The focus lapses when its button is
+// destroyed, hidden or made non-interactable.
 #pragma once
 
 #include "platform/engine/Fwd.h"
@@ -10,7 +11,8 @@ namespace desktop {
 
 class ButtonFocus {
  public:
-  void Next(engine::World& world);
+  // One button on (+1) or back (-1).
+  void Move(engine::World& world, int step);
   // The focused button while it can still be pressed, else nullptr.
   engine::Button* current() const;
   void Clear() { focused_ = nullptr; }

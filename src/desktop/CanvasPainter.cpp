@@ -250,9 +250,9 @@ void CanvasPainter::Busy(int width, int height, double time) {
   glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
   glBindVertexArray(vao_);
   texture_ = white_;
-  const float x = static_cast<float>(std::fmod(time * 0.6, 1.0)) * 1480.0f - 200.0f;
+  const float x = 140.0f + 800.0f * static_cast<float>(std::fmod(time * 0.6, 1.0));
   Rect({140, 40}, {1140, 52}, vec4(0, 0, 0, 0.45f));
-  Rect({std::max(140.0f, x), 40}, {std::min(1140.0f, x + 200.0f), 52}, vec4(0.98f, 0.74f, 0.18f, 1));
+  Rect({x, 40}, {x + 200.0f, 52}, vec4(0.98f, 0.74f, 0.18f, 1));
   Flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);

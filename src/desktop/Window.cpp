@@ -185,10 +185,10 @@ struct Window::Impl {
     world.Shutdown();
   }
 
-  // Tab moves the focus; a key bound to Confirm clicks the focused button, as a tap at its centre would.
+  // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at its centre would.
   void KeyFocus(engine::World& world, Key k) {
-    if (k == Key::Tab) {
-      focus.Next(world);
+    if (k == Key::Tab || k == Key::PadRightShoulder || k == Key::PadLeftShoulder) {
+      focus.Move(world, k == Key::PadLeftShoulder ? -1 : 1);
       return;
     }
     const auto confirm = Controls::Current().KeysFor(Action::Confirm);
