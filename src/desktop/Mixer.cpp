@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
 
 namespace desktop {
@@ -25,6 +26,7 @@ float SampleAt(const std::vector<float>& clip, double pos) {
 }  // namespace
 
 void Mixer::Mix(engine::World& world, double seconds, std::vector<float>& out) {
+  SA_ASSERT(seconds >= 0 && seconds < 60, "Mixer::Mix: seconds outside 0 .. 60");
   const double want = seconds * kSampleRate + carry_;
   const auto count = static_cast<std::size_t>(want);
   carry_ = want - static_cast<double>(count);

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "desktop/Renderer.h"
 #include "desktop/Synth.h"
 #include "desktop/WavWriter.h"
+#include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
 #include "progress/Controls.h"
 #include "progress/GameManager.h"
@@ -96,6 +98,7 @@ void Push(SDL_Event& e) {
 }  // namespace
 
 std::uint32_t Picture::At(int x, int y) const {
+  SA_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "Picture::At: outside the picture");
   const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
   return (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
 }
@@ -340,6 +343,7 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
 Window::~Window() = default;
 
 bool Window::Step(engine::World& world, float dt) {
+  SA_ASSERT(!std::isnan(dt), "Window::Step: dt is NaN");
   Impl& m = *impl_;
   m.HandleEvents(world, onFocusLost);
   if (m.closing) return false;
