@@ -451,6 +451,32 @@ void PushKey(engine::Key key, bool down) {
   Push(e);
 }
 
+bool PushPad(engine::Key button, bool down) {
+  for (Uint8 b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    if (PadKeyOf(b) != button) continue;
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+    return true;
+  }
+  return false;
+}
+
+bool PushPadAxis(const std::string& axis, float value) {
+  for (Uint8 a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+    if (!AxisName(a) || axis != AxisName(a)) continue;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = static_cast<Sint16>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+    Push(e);
+    return true;
+  }
+  return false;
+}
+
 void PushFocusLost() {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;

@@ -72,6 +72,10 @@ class Window {
 void PushMouse(glm::vec2 windowPoint, bool down);
 void PushMouseMove(glm::vec2 windowPoint);
 void PushKey(engine::Key key, bool down);
+// A game controller's button (engine::Key::Pad...) or axis by the name the world knows it ("TriggerRight",
+// "LeftStickX", ...), -1 .. 1; false for a key or name no controller has.
+bool PushPad(engine::Key button, bool down);
+bool PushPadAxis(const std::string& axis, float value);
 void PushFocusLost();
 void PushQuit();
 

@@ -10,6 +10,7 @@
 #include "desktop/TestScenes.h"
 #include "desktop/Window.h"
 #include "game/TestTrack.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 using desktop::Picture;
@@ -175,6 +176,26 @@ TEST_F(MenuWindowTest, QuitClosesTheWindowCleanly) {
   EXPECT_TRUE(again.Step(world, kFrame));
 }
 
+TEST(FocusLossTest, WritesTheStoreAtOnce) {
+  SA_NEED_DISPLAY();
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "focus-store";
+  std::filesystem::remove_all(dir);
+  prefs::PrefsStore store(dir, [](std::string_view) {});
+  engine::WorldSettings settings;
+  settings.prefs = &store;
+  engine::World world(settings);
+  world.SetBuildList(MenuAndGarage());
+  world.LoadSceneNow(0);
+  Window window(Hidden());
+  store.SetInt("coins", 1);
+  window.Step(world, kFrame);  // the first write goes out at the frame's end; the next waits a second
+  store.SetInt("totalscore", 1234);
+  desktop::PushFocusLost();
+  window.Step(world, kFrame);
+  prefs::PrefsStore reread(dir, [](std::string_view) {});
+  EXPECT_EQ(reread.GetInt("totalscore"), 1234);
+}
+
 TEST_F(MenuWindowTest, AMissingFontIsNamedAndLeavesNothingOpen) {
   WindowSettings s = Hidden();
   s.font = "/nonexistent/font.ttf";
@@ -235,6 +256,22 @@ TEST_F(LevelWindowTest, AKeyPressMovesTheThrottle) {
   desktop::PushKey(engine::Key::Down, true);
   window.Step(world, kFrame);
   EXPECT_EQ(throttle->value(), before);
+}
+
+TEST_F(LevelWindowTest, GamepadButtonsAreKeysAndTriggersAreAxes) {
+  Window window(Hidden());
+  ASSERT_TRUE(desktop::PushPad(engine::Key::PadNorth, true));
+  ASSERT_TRUE(desktop::PushPadAxis("TriggerRight", 1.0f));
+  ASSERT_TRUE(desktop::PushPadAxis("TriggerLeft", 0.25f));
+  window.Step(world, kFrame);
+  EXPECT_TRUE(Controls::Current().Held(Action::Horn));
+  EXPECT_NEAR(engine::Input::GetAxis("TriggerRight"), 1.0f, 1e-4f);
+  EXPECT_NEAR(engine::Input::GetAxis("TriggerLeft"), 0.25f, 1e-3f);
+  desktop::PushPad(engine::Key::PadNorth, false);
+  window.Step(world, kFrame);
+  EXPECT_FALSE(Controls::Current().Held(Action::Horn));
+  EXPECT_FALSE(desktop::PushPad(engine::Key::W, true));
+  EXPECT_FALSE(desktop::PushPadAxis("Wheel", 1));
 }
 
 TEST_F(LevelWindowTest, RunsTenSecondsOfGameTimeDrawingEveryFrame) {
