@@ -113,6 +113,22 @@ TEST_F(MenuWindowTest, ClickOnPlayThroughTheEventQueueOpensTheGarage) {
   Keep(window, "garage");
 }
 
+// The whole way a player's click takes: the X server, SDL, the canvas mapping, the engine's hit-testing.
+TEST_F(MenuWindowTest, ARealMouseClickThroughTheDisplayOpensTheGarage) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup)";
+  WindowSettings s = Hidden();
+  s.hidden = false;
+  s.title = "Six Aboard click test";
+  Window window(s);
+  for (int i = 0; i < 5; ++i) window.Step(world, kFrame);
+  const glm::vec2 at = window.CanvasToWindow(kPlayButtonCentre);
+  const std::string cmd = "xdotool search --sync --name 'Six Aboard click test' mousemove --window %1 " +
+                          std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) + " click 1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (int i = 0; i < 30 && world.sceneName() != "Garage"; ++i) window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
 TEST_F(MenuWindowTest, ClickBesideTheButtonOrOnADisabledOneStaysInTheMenu) {
   Window window(Hidden());
   window.Step(world, kFrame);
