@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -120,6 +121,7 @@ struct Window::Impl {
   std::vector<float> samples;
   WidgetLook look;
   ButtonFocus focus;
+  std::set<Key> held;
   bool closing = false;
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
@@ -179,6 +181,13 @@ struct Window::Impl {
 
   // A running level is paused and the store written, as a phone does when the game goes to the background.
   void FocusLost(engine::World& world) {
+    // What was held when the window lost the focus is let go: its release goes elsewhere.
+    if (look.held) {
+      look.held = false;
+      world.input().PointerUp(look.at);
+    }
+    for (Key k : held) world.input().ReleaseKey(k);
+    held.clear();
     const auto manager = GameManager::Instance();
     if (manager && manager->mainstate == MainStates::GAME) {
       const auto screens = GUIManager::Instance();
@@ -188,7 +197,8 @@ struct Window::Impl {
     world.Shutdown();
   }
 
-  // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at its centre would.
+  // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at
+  // its centre would.
   void KeyFocus(engine::World& world, Key k) {
     if (k == Key::Tab || k == Key::PadRightShoulder || k == Key::PadLeftShoulder) {
       focus.Move(world, k == Key::PadLeftShoulder ? -1 : 1);
@@ -197,6 +207,17 @@ struct Window::Impl {
     const auto confirm = Controls::Current().KeysFor(Action::Confirm);
     if (std::find(confirm.begin(), confirm.end(), k) == confirm.end()) return;
     if (engine::Button* b = focus.current()) world.input().Click(b->gameObject());
+  }
+
+  void Press(engine::World& world, Key k, bool down) {
+    if (down) {
+      held.insert(k);
+      world.input().PressKey(k);
+      KeyFocus(world, k);
+    } else {
+      held.erase(k);
+      world.input().ReleaseKey(k);
+    }
   }
 
   void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
@@ -217,12 +238,7 @@ struct Window::Impl {
         case SDL_KEYUP:
           if (e.key.repeat) break;
           if (auto k = KeyOf(e.key.keysym.scancode)) {
-            if (e.type == SDL_KEYDOWN) {
-              input.PressKey(*k);
-              KeyFocus(world, *k);
-            } else {
-              input.ReleaseKey(*k);
-            }
+            Press(world, *k, e.type == SDL_KEYDOWN);
           }
           break;
         case SDL_MOUSEBUTTONDOWN:
@@ -244,15 +260,17 @@ struct Window::Impl {
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
           break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          std::erase_if(pads, [&](SDL_GameController* pad) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+            SDL_GameControllerClose(pad);
+            return true;
+          });
+          break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (auto k = PadKeyOf(e.cbutton.button)) {
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-              input.PressKey(*k);
-              KeyFocus(world, *k);
-            } else {
-              input.ReleaseKey(*k);
-            }
+            Press(world, *k, e.type == SDL_CONTROLLERBUTTONDOWN);
           }
           break;
         case SDL_CONTROLLERAXISMOTION:

@@ -328,14 +328,18 @@ TEST_F(LevelWindowTest, WhileLoadingAStripSweepsAlongTheBottom) {
   EXPECT_GT(strip(), 20);
 }
 
-TEST_F(LevelWindowTest, FocusLossPausesTheRunningLevelAndFlushesTheStore) {
+TEST_F(LevelWindowTest, FocusLossPausesTheRunningLevelAndLetsGoOfHeldKeys) {
   Window window(Hidden());
   GameManager::Instance()->mainstate = MainStates::GAME;
   int lost = 0;
   window.onFocusLost = [&] { ++lost; };
+  desktop::PushKey(engine::Key::Space, true);
+  window.Step(world, kFrame);
+  ASSERT_TRUE(Controls::Current().Held(Action::Brake));
   desktop::PushFocusLost();
   window.Step(world, kFrame);
   EXPECT_EQ(lost, 1);
+  EXPECT_FALSE(Controls::Current().Held(Action::Brake));  // its release went to another window
   EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::PAUSE);
   // Not in a level: the state is left alone.
   GameManager::Instance()->mainstate = MainStates::MENU;
