@@ -274,6 +274,20 @@ TEST_F(LevelWindowTest, AKeyPressMovesTheThrottle) {
   EXPECT_EQ(throttle->value(), before);
 }
 
+TEST_F(LevelWindowTest, DraggingTheThrottleKnobThroughTheWindowMovesIt) {
+  Window window(Hidden(800, 480));  // a small window: the drag is mapped back to canvas units
+  window.Step(world, kFrame);
+  const engine::Rect r = throttle->GetComponent<engine::RectTransform>()->rect();
+  const float y = r.center().y;
+  desktop::PushMouse(window.CanvasToWindow({r.min.x + 2, y}), true);
+  window.Step(world, kFrame);
+  desktop::PushMouseMove(window.CanvasToWindow({r.min.x + r.size().x * 0.75f, y}));
+  window.Step(world, kFrame);
+  desktop::PushMouse(window.CanvasToWindow({r.min.x + r.size().x * 0.75f, y}), false);
+  window.Step(world, kFrame);
+  EXPECT_NEAR(throttle->value(), 4.5f, 0.1f);  // three quarters of 0 .. 6
+}
+
 TEST_F(LevelWindowTest, GamepadButtonsAreKeysAndTriggersAreAxes) {
   Window window(Hidden());
   ASSERT_TRUE(desktop::PushPad(engine::Key::PadNorth, true));
