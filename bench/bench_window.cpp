@@ -48,7 +48,8 @@ engine::MaterialRef Paint(glm::vec4 c) {
 
 void BuildLevel(engine::World& w) {
   using P = engine::MeshRenderer::Primitive;
-  auto add = [&](P p, glm::vec3 at, glm::vec3 scale, engine::MaterialRef m, engine::GameObject* parent = nullptr) -> engine::GameObject& {
+  auto add = [&](P p, glm::vec3 at, glm::vec3 scale, engine::MaterialRef m,
+                 engine::GameObject* parent = nullptr) -> engine::GameObject& {
     auto& o = w.CreateObject("Shape", parent);
     o.transform().SetLocalPosition(at);
     o.transform().SetLocalScale(scale);
@@ -72,7 +73,8 @@ void BuildLevel(engine::World& w) {
     cp.AddComponent<splines::ControlPoint>();
   }
   add(P::Plane, {400, -0.1f, 30}, {100, 1, 40}, Paint({0.36f, 0.62f, 0.27f, 1}));
-  auto red = Paint({0.85f, 0.12f, 0.1f, 1}), grey = Paint({0.6f, 0.6f, 0.62f, 1}), green = Paint({0.2f, 0.45f, 0.2f, 1});
+  auto red = Paint({0.85f, 0.12f, 0.1f, 1}), grey = Paint({0.6f, 0.6f, 0.62f, 1}),
+       green = Paint({0.2f, 0.45f, 0.2f, 1});
   for (int i = 0; i < 240; ++i) {
     const float x = 3.3f * i, z = (i % 2 ? 25.0f : -25.0f) + (i % 7);
     add(i % 3 == 0 ? P::Cylinder : i % 3 == 1 ? P::Box : P::Sphere, {x, 2, z}, {2, 4, 2}, i % 2 ? grey : green);
@@ -185,8 +187,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_ratio > 0)
-    std::printf("%s: window frame %.2f ms (%.0f fps), the same frame undrawn %.3f ms; ratio %.1fx; peak memory %.0f MB "
-                "(target <= 150 MB)\n",
-                g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_worldMs, g_ratio, g_peak);
+    std::printf(
+        "%s: window frame %.2f ms (%.0f fps), the same frame undrawn %.3f ms; ratio %.1fx; peak memory %.0f MB "
+        "(target <= 150 MB)\n",
+        g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_worldMs, g_ratio, g_peak);
   return 0;
 }

@@ -138,8 +138,10 @@ void CanvasPainter::Label(const engine::Text& text, vec2 min, vec2 max, float al
 
   std::vector<std::vector<unsigned>> lines(1);
   for (unsigned ch : Font::Decode(text.text)) {
-    if (ch == '\n') lines.emplace_back();
-    else lines.back().push_back(ch);
+    if (ch == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(ch);
   }
   const float lineHeight = (atlas.ascent - atlas.descent) * 1.1f;
   const float block = lineHeight * static_cast<float>(lines.size());

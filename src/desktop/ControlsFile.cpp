@@ -18,7 +18,8 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 std::string FormatControls(const Controls& controls) {
-  std::string out = "# Six Aboard key bindings: action = keys (separated by spaces). Delete this file for the defaults.\n";
+  std::string out =
+      "# Six Aboard key bindings: action = keys (separated by spaces). Delete this file for the defaults.\n";
   for (int i = 0; i < kActionCount; ++i) {
     const auto a = static_cast<Action>(i);
     out += std::string(Controls::Name(a)) + " =";

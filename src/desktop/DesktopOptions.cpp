@@ -36,12 +36,18 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
   DesktopOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--reset-controls") o.resetControls = true;
-    else if (a == "--no-sound") o.noSound = true;
-    else if (!valued.count(a)) return {std::nullopt, "unknown argument '" + a + "'"};
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--reset-controls")
+      o.resetControls = true;
+    else if (a == "--no-sound")
+      o.noSound = true;
+    else if (!valued.count(a))
+      return {std::nullopt, "unknown argument '" + a + "'"};
     else {
       if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
       const std::string& v = args[++i];
@@ -49,7 +55,8 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
         if (v.empty()) return {std::nullopt, a + " needs a path, not an empty string"};
         (a == "--data-dir" ? o.dataDir : a == "--screenshot" ? o.screenshot : o.audioOut) = v;
       } else if (a == "--seed") {
-        if (!ParseNumber(v, o.seed)) return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
+        if (!ParseNumber(v, o.seed))
+          return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
       } else if (a == "--frames") {
         if (!ParseNumber(v, o.frames) || o.frames < 0)
           return {std::nullopt, "--frames must be a whole number >= 0, not '" + v + "'"};
@@ -57,7 +64,8 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
         if (!ParseSize(v, o.width, o.height))
           return {std::nullopt, "--size must be WIDTHxHEIGHT from 160x120 to 8192x8192, not '" + v + "'"};
       } else if (a == "--scene") {
-        if (!ParseNumber(v, o.scene) || o.scene < 0) return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
+        if (!ParseNumber(v, o.scene) || o.scene < 0)
+          return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
       } else if (a == "--level") {
         if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 10)
           return {std::nullopt, "--level must be a level from 1 to 10, not '" + v + "'"};

@@ -11,7 +11,7 @@
 namespace desktop {
 
 struct DesktopOptions {
-  std::filesystem::path dataDir;     // empty: the user's data folder
+  std::filesystem::path dataDir;  // empty: the user's data folder
   std::uint32_t seed = 1;
   std::filesystem::path screenshot;  // set: render offscreen, write this PNG after `frames` frames, exit
   std::int64_t frames = -1;          // -1: run until closed (120 with --screenshot)
@@ -19,8 +19,8 @@ struct DesktopOptions {
   bool noSound = false;              // no sound device (the WAV file is still written)
   int width = 1280, height = 720;
   int scene = 0;
-  int level = 0;                     // 1..10: start in that level
-  int train = 1;                     // 1..4, with --level
+  int level = 0;  // 1..10: start in that level
+  int train = 1;  // 1..4, with --level
   bool autoplay = false;
   bool resetControls = false;
   bool help = false;

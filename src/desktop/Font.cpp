@@ -53,7 +53,8 @@ const FontAtlas& Font::Atlas(int pixelSize) {
   for (;; dim *= 2) {
     atlas->alpha.assign(static_cast<std::size_t>(dim) * dim, 0);
     if (stbtt_BakeFontBitmap(ttf_.data(), 0, static_cast<float>(pixelSize), atlas->alpha.data(), dim, dim, 32, 224,
-                             baked.data()) > 0 || dim >= 4096)
+                             baked.data()) > 0 ||
+        dim >= 4096)
       break;
   }
   atlas->width = atlas->height = dim;
@@ -76,12 +77,15 @@ std::vector<unsigned> Font::Decode(std::string_view text) {
     const auto c = static_cast<unsigned char>(text[i]);
     unsigned cp = '?';
     std::size_t len = 1;
-    if (c < 0x80) cp = c;
+    if (c < 0x80)
+      cp = c;
     else if ((c & 0xe0) == 0xc0 && i + 1 < text.size()) {
       cp = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
       len = 2;
-    } else if ((c & 0xf0) == 0xe0) len = 3;
-    else if ((c & 0xf8) == 0xf0) len = 4;
+    } else if ((c & 0xf0) == 0xe0)
+      len = 3;
+    else if ((c & 0xf8) == 0xf0)
+      len = 4;
     if (cp > 255) cp = '?';
     out.push_back(cp);
     i += len;

@@ -10,6 +10,7 @@ using engine::Key;
 constexpr int kKeyCount = static_cast<int>(Key::PadRight) + 1;
 
 // In the order of engine::Key.
+// clang-format off
 constexpr std::array<std::string_view, kKeyCount> kNames = {
     "escape", "enter", "space", "tab", "backspace", "up", "down", "left", "right",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v",
@@ -18,6 +19,7 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "pad_south", "pad_east", "pad_west", "pad_north", "pad_back", "pad_start", "pad_left_shoulder",
     "pad_right_shoulder", "pad_up", "pad_down", "pad_left", "pad_right",
 };
+// clang-format on
 }  // namespace
 
 std::string_view KeyName(Key key) { return kNames[static_cast<std::size_t>(key)]; }

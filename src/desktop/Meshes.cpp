@@ -68,14 +68,16 @@ std::vector<float> PrimitiveMesh(Primitive p) {
         return vec3(0.5f * std::sin(th) * std::cos(ph), 0.5f * std::cos(th), 0.5f * std::sin(th) * std::sin(ph));
       };
       for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) b.Quad(at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1), vec3(0), white);
+        for (int s = 0; s < segments; ++s)
+          b.Quad(at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1), vec3(0), white);
       break;
     }
     case Primitive::Plane:
       b.Quad(vec3(-5, 0, -5), vec3(5, 0, -5), vec3(5, 0, 5), vec3(-5, 0, 5), vec3(0, -1, 0), white);
       break;
     case Primitive::Ribbon:
-      b.Quad(vec3(-0.5f, 0, -0.5f), vec3(0.5f, 0, -0.5f), vec3(0.5f, 0, 0.5f), vec3(-0.5f, 0, 0.5f), vec3(0, -1, 0), white);
+      b.Quad(vec3(-0.5f, 0, -0.5f), vec3(0.5f, 0, -0.5f), vec3(0.5f, 0, 0.5f), vec3(-0.5f, 0, 0.5f), vec3(0, -1, 0),
+             white);
       break;
   }
   return b.v;

@@ -135,7 +135,8 @@ Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   glGenBuffers(1, &m.vbo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
   constexpr GLsizei stride = 9 * sizeof(float);
   for (GLuint a = 0; a < 3; ++a) {
     glEnableVertexAttribArray(a);
@@ -171,8 +172,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), camPos) * glm::mat4_cast(ct.rotation()));
   // The world looks down +z; GL's eye looks down -z.
   view = glm::scale(glm::mat4(1.0f), vec3(1, 1, -1)) * view;
-  const glm::mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), float(width) / float(height),
-                                          std::max(0.01f, camera->nearClip), std::max(camera->nearClip + 0.1f, camera->farClip));
+  const glm::mat4 proj =
+      glm::perspective(glm::radians(camera->fieldOfView), float(width) / float(height),
+                       std::max(0.01f, camera->nearClip), std::max(camera->nearClip + 0.1f, camera->farClip));
   const glm::mat4 viewProj = proj * view;
 
   const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);

@@ -49,7 +49,7 @@ class Renderer {
   unsigned skyProgram_ = 0, skyVao_ = 0;
   int uSkyInverse_ = -1, uSky_ = -1, uHorizon_ = -1;
   std::map<int, Mesh> primitives_;
-  std::map<std::uint64_t, Track> tracks_;            // by the spline's object id
+  std::map<std::uint64_t, Track> tracks_;           // by the spline's object id
   std::map<std::uint64_t, double> particleStarts_;  // by the particle system's object id
   int drawCalls_ = 0;
 };

@@ -66,7 +66,8 @@ std::vector<float> Crash() {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const float t = T(i);
     low += 0.08f * (noise() - low);  // rumble: low-passed noise
-    s[i] = std::exp(-2.8f * t) * (2.2f * low + 0.25f * noise() * std::exp(-8 * t)) + 0.4f * std::exp(-6 * t) * std::sin(kTau * 55 * t);
+    s[i] = std::exp(-2.8f * t) * (2.2f * low + 0.25f * noise() * std::exp(-8 * t)) +
+           0.4f * std::exp(-6 * t) * std::sin(kTau * 55 * t);
   }
   return s;
 }

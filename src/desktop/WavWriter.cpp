@@ -30,7 +30,8 @@ void Header(std::ofstream& o, int rate, std::uint32_t samples) {
 }
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate) : out_(file, std::ios::binary), rate_(sampleRate) {
+WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate)
+    : out_(file, std::ios::binary), rate_(sampleRate) {
   if (out_) Header(out_, rate_, 0);
 }
 

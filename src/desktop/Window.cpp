@@ -35,15 +35,17 @@ namespace {
 using engine::Key;
 
 constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
-    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_RETURN, Key::Enter},   {SDL_SCANCODE_KP_ENTER, Key::Enter},
-    {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_TAB, Key::Tab},        {SDL_SCANCODE_BACKSPACE, Key::Backspace},
-    {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},
-    {SDL_SCANCODE_LEFT, Key::Left},     {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_ESCAPE, Key::Escape},  {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_SPACE, Key::Space},    {SDL_SCANCODE_TAB, Key::Tab},      {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_UP, Key::Up},        {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},      {SDL_SCANCODE_RIGHT, Key::Right},
 };
 
 std::optional<Key> KeyOf(SDL_Scancode s) {
-  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
   if (s == SDL_SCANCODE_0) return Key::Digit0;
   for (const auto& [code, key] : kKeys)
     if (code == s) return key;
@@ -63,31 +65,51 @@ SDL_Scancode ScancodeOf(Key k) {
 
 std::optional<Key> PadKeyOf(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::PadSouth;
-    case SDL_CONTROLLER_BUTTON_B: return Key::PadEast;
-    case SDL_CONTROLLER_BUTTON_X: return Key::PadWest;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::PadNorth;
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
-    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::PadSouth;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::PadEast;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::PadWest;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::PadNorth;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return Key::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::PadRight;
+    default:
+      return std::nullopt;
   }
 }
 
 const char* AxisName(Uint8 axis) {
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return "LeftStickX";
-    case SDL_CONTROLLER_AXIS_LEFTY: return "LeftStickY";
-    case SDL_CONTROLLER_AXIS_RIGHTX: return "RightStickX";
-    case SDL_CONTROLLER_AXIS_RIGHTY: return "RightStickY";
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "TriggerLeft";
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "TriggerRight";
-    default: return nullptr;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return "LeftStickX";
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return "LeftStickY";
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      return "RightStickX";
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      return "RightStickY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return "TriggerLeft";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return "TriggerRight";
+    default:
+      return nullptr;
   }
 }
 
@@ -191,8 +213,10 @@ struct Window::Impl {
     const auto manager = GameManager::Instance();
     if (manager && manager->mainstate == MainStates::GAME) {
       const auto screens = GUIManager::Instance();
-      if (screens && screens->FindOperation("OnPause")) screens->CallOperation("OnPause");
-      else manager->mainstate = MainStates::PAUSE;
+      if (screens && screens->FindOperation("OnPause"))
+        screens->CallOperation("OnPause");
+      else
+        manager->mainstate = MainStates::PAUSE;
     }
     world.Shutdown();
   }
@@ -366,7 +390,8 @@ bool Window::Step(engine::World& world, float dt) {
   m.HandleEvents(world, onFocusLost);
   if (m.closing) return false;
   const Uint64 now = SDL_GetPerformanceCounter();
-  if (dt < 0) dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - m.lastTick) / SDL_GetPerformanceFrequency()));
+  if (dt < 0)
+    dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - m.lastTick) / SDL_GetPerformanceFrequency()));
   m.lastTick = now;
   m.realTime += dt;
   // One-shots last only until the end of the frame, so the mix is made inside it.

@@ -21,17 +21,17 @@ namespace desktop {
 
 struct WindowSettings {
   int width = 1280, height = 720;
-  bool hidden = false;                 // offscreen: never shown
-  bool soundDevice = true;             // open a sound device (none is fine: the game stays silent)
-  bool vsync = true;                   // wait for the display's refresh when showing a frame
-  std::filesystem::path audioOut;      // also write the mix to this WAV file
-  std::filesystem::path font;          // empty: the default font
+  bool hidden = false;             // offscreen: never shown
+  bool soundDevice = true;         // open a sound device (none is fine: the game stays silent)
+  bool vsync = true;               // wait for the display's refresh when showing a frame
+  std::filesystem::path audioOut;  // also write the mix to this WAV file
+  std::filesystem::path font;      // empty: the default font
   std::string title = "Six Aboard";
 };
 
 struct Picture {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // top row first
+  std::vector<std::uint8_t> rgba;        // top row first
   std::uint32_t At(int x, int y) const;  // 0xRRGGBB, y from the top
 };
 

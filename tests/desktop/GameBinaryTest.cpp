@@ -70,8 +70,8 @@ TEST(GameBinaryTest, HelpVersionAndBadArgumentsExitLikeTheRunner) {
 TEST(GameBinaryTest, ScreenshotAndSoundFileAreWrittenOffscreen) {
   SA_NEED_DISPLAY();
   const std::string dir = Temp("game-run");
-  const GameRun r = Game("--data-dir '" + dir + "' --scene 1 --frames 30 --screenshot '" + dir + "/menu.png' --audio-out '" +
-                     dir + "/menu.wav'");
+  const GameRun r = Game("--data-dir '" + dir + "' --scene 1 --frames 30 --screenshot '" + dir +
+                         "/menu.png' --audio-out '" + dir + "/menu.wav'");
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream png(dir + "/menu.png", std::ios::binary);
   char sig[8] = {};

@@ -23,8 +23,10 @@ TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
     glm::vec3 extent;  // half size on each axis
     bool closed;
   };
-  const Case cases[] = {{P::Box, {0.5f, 0.5f, 0.5f}, true},     {P::Cylinder, {0.5f, 1.0f, 0.5f}, true},
-                        {P::Sphere, {0.5f, 0.5f, 0.5f}, true},  {P::Plane, {5, 0, 5}, false},
+  const Case cases[] = {{P::Box, {0.5f, 0.5f, 0.5f}, true},
+                        {P::Cylinder, {0.5f, 1.0f, 0.5f}, true},
+                        {P::Sphere, {0.5f, 0.5f, 0.5f}, true},
+                        {P::Plane, {5, 0, 5}, false},
                         {P::Ribbon, {0.5f, 0, 0.5f}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.primitive));
@@ -35,8 +37,10 @@ TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
       const glm::vec3 centre = (At(v, i, 0) + At(v, i + 1, 0) + At(v, i + 2, 0)) / 3.0f;
       const glm::vec3 n = At(v, i, 3);
       EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
-      if (c.closed) EXPECT_GT(glm::dot(n, centre), 0.0f);
-      else EXPECT_GT(n.y, 0.99f);
+      if (c.closed)
+        EXPECT_GT(glm::dot(n, centre), 0.0f);
+      else
+        EXPECT_GT(n.y, 0.99f);
       for (int k = 0; k < 3; ++k) {
         lo = glm::min(lo, At(v, i + k, 0));
         hi = glm::max(hi, At(v, i + k, 0));

@@ -74,13 +74,15 @@ class RendererTest : public ::testing::Test {
 
 TEST_F(RendererTest, YardWithStationSignalCraneAndABurst) {
   using P = MeshRenderer::Primitive;
-  auto grass = Paint({0.36f, 0.62f, 0.27f, 1}), stone = Paint({0.7f, 0.7f, 0.68f, 1}), blue = Paint({0.15f, 0.35f, 0.8f, 1});
-  auto skin = Paint({0.95f, 0.78f, 0.6f, 1}), dark = Paint({0.15f, 0.15f, 0.17f, 1}), red = Paint({0.9f, 0.1f, 0.08f, 1});
+  auto grass = Paint({0.36f, 0.62f, 0.27f, 1}), stone = Paint({0.7f, 0.7f, 0.68f, 1}),
+       blue = Paint({0.15f, 0.35f, 0.8f, 1});
+  auto skin = Paint({0.95f, 0.78f, 0.6f, 1}), dark = Paint({0.15f, 0.15f, 0.17f, 1}),
+       red = Paint({0.9f, 0.1f, 0.08f, 1});
   auto yellow = Paint({0.97f, 0.78f, 0.1f, 1}), glass = Paint({0.6f, 0.85f, 1.0f, 0.35f}, 3000);
   Shape(world, P::Plane, {0, 0, 20}, {8, 1, 8}, grass);
   Shape(world, P::Box, {5, 0.6f, 8}, {4, 1.2f, 30}, stone);  // platform
   Shape(world, P::Box, {6, 4, 12}, {3, 0.3f, 8}, glass);     // canopy
-  for (int i = 0; i < 6; ++i) {                                // passengers
+  for (int i = 0; i < 6; ++i) {                              // passengers
     auto& body = Shape(world, P::Cylinder, {4.2f + (i % 2) * 1.2f, 2.1f, 2.0f + 2.2f * i}, {0.6f, 0.45f, 0.6f}, blue);
     Shape(world, P::Sphere, {0, 1.6f, 0}, {0.8f, 1.1f, 0.8f}, skin, &body);
   }
@@ -90,8 +92,9 @@ TEST_F(RendererTest, YardWithStationSignalCraneAndABurst) {
   Shape(world, P::Box, {-8, 5, 26}, {0.8f, 10, 0.8f}, yellow);  // crane
   Shape(world, P::Box, {-5, 10, 26}, {8, 0.7f, 0.7f}, yellow);
   Shape(world, P::Box, {0, 1.2f, 4}, {2.4f, 2.2f, 9}, red);  // locomotive: body, boiler, cab
-  Shape(world, P::Cylinder, {0, 2.9f, 5.5f}, {1.6f, 2.5f, 1.6f}, dark).transform().SetLocalRotation(
-      glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0)));
+  Shape(world, P::Cylinder, {0, 2.9f, 5.5f}, {1.6f, 2.5f, 1.6f}, dark)
+      .transform()
+      .SetLocalRotation(glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0)));
   Shape(world, P::Box, {0, 3.6f, 0.5f}, {2.4f, 2.6f, 2.4f}, red);
   Shape(world, P::Box, {0, 0.8f, 30}, {2, 1.6f, 2}, dark);  // obstacle
   auto& burst = world.CreateObject("Explosion");

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,7 +41,8 @@ std::optional<Measure> Stat(const std::filesystem::path& wav) {
 class SoundTest : public test_support::TrackTest {
  protected:
   void SetUp() override {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed (scripts/setup installs it)";
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "sox is not installed (scripts/setup installs it)";
     BuildTrack();
     effect(0).clip = "engine";
     effect(0).loop = true;
@@ -139,8 +140,10 @@ TEST(MixerTest, MuteVolumePauseAndStopSilenceASource) {
     c.set(world, horn);
     std::vector<float> out;
     world.Frame(0.5f, [&] { mixer.Mix(world, 0.5, out); });
-    if (c.audible) EXPECT_GT(Rms(out), 0.1);
-    else EXPECT_LT(Rms(out), 1e-6);
+    if (c.audible)
+      EXPECT_GT(Rms(out), 0.1);
+    else
+      EXPECT_LT(Rms(out), 1e-6);
   }
 }
 
@@ -174,9 +177,9 @@ TEST(MixerTest, OneShotsAndRestartsAreHeardFromTheirStart) {
 TEST(SynthTest, ClipNamesPickTheirSound) {
   using S = Synth::Sound;
   const std::pair<const char*, S> cases[] = {
-      {"EngineLoop", S::Hum}, {"train_hum", S::Hum}, {"Horn", S::Horn},     {"whistle2", S::Horn},
+      {"EngineLoop", S::Hum},    {"train_hum", S::Hum},   {"Horn", S::Horn},   {"whistle2", S::Horn},
       {"BrakeSqueal", S::Brake}, {"Explosion", S::Crash}, {"crash", S::Crash}, {"coin", S::Chime},
-      {"MenuMusic", S::Tune},  {"", S::Click},          {"door", S::Click},
+      {"MenuMusic", S::Tune},    {"", S::Click},          {"door", S::Click},
   };
   for (const auto& [name, sound] : cases) EXPECT_EQ(Synth::SoundFor(name), sound) << name;
 }

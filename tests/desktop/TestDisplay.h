@@ -11,8 +11,8 @@ bool EnsureDisplay(std::string& why);
 
 }  // namespace desktop_test
 
-#define SA_NEED_DISPLAY()                                                 \
-  do {                                                                    \
-    std::string why_;                                                     \
-    if (!desktop_test::EnsureDisplay(why_)) GTEST_SKIP() << why_;         \
+#define SA_NEED_DISPLAY()                                         \
+  do {                                                            \
+    std::string why_;                                             \
+    if (!desktop_test::EnsureDisplay(why_)) GTEST_SKIP() << why_; \
   } while (0)

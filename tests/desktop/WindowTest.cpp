@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <glm/gtc/quaternion.hpp>
+#include <set>
 
 #include "desktop/TestDisplay.h"
 #include "desktop/TestScenes.h"
@@ -115,7 +115,8 @@ TEST_F(MenuWindowTest, ClickOnPlayThroughTheEventQueueOpensTheGarage) {
 
 // The whole way a player's click takes: the X server, SDL, the canvas mapping, the engine's hit-testing.
 TEST_F(MenuWindowTest, ARealMouseClickThroughTheDisplayOpensTheGarage) {
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is not installed (scripts/setup)";
   WindowSettings s = Hidden();
   s.hidden = false;
   s.title = "Six Aboard click test";
@@ -253,7 +254,8 @@ class LevelWindowTest : public test_support::TrackTest {
       plane.materials = {ground};
       auto& cam = w.CreateObject("MainCamera", &cars[0]->Waggon->gameObject());
       cam.transform().SetLocalPosition({-30, 12, -14});
-      cam.transform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -0.35f, 0.45f)), glm::vec3(0, 1, 0)));
+      cam.transform().SetLocalRotation(
+          glm::quatLookAtLH(glm::normalize(glm::vec3(1, -0.35f, 0.45f)), glm::vec3(0, 1, 0)));
       cam.AddComponent<engine::Camera>();
       w.CreateObject("Keys").AddComponent<desktop_test::ThrottleKeys>().slider = throttle;
     });
