@@ -82,6 +82,16 @@ TEST(GameBinaryTest, ScreenshotAndSoundFileAreWrittenOffscreen) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/controls.txt"));
 }
 
+TEST(GameBinaryTest, ALevelRunsTenSecondsUnderTheAutopilotOffscreen) {
+  SA_NEED_DISPLAY();
+  const std::string dir = Temp("game-level");
+  const GameRun r =
+      Game("--data-dir '" + dir + "' --level 1 --train 2 --autoplay --frames 600 --screenshot '" + dir + "/level.png'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("after 600 frames"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/level.png"));
+}
+
 TEST(GameBinaryTest, ABadControlsFileIsNamedAndTheGameStillRuns) {
   SA_NEED_DISPLAY();
   const std::string dir = Temp("game-controls");
