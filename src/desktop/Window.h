@@ -3,8 +3,8 @@
 // names SDL or GL types, so the game may see it.
 //
 // Touch arrives as the mouse events SDL makes of it, so a finger presses, drags and releases like the
-// left button. Every frame is drawn into an offscreen framebuffer of the window's pixel size and then shown, so a hidden
-// window renders the same pictures and a screenshot is the frame as the player sees it.
+// left button. Every frame is drawn into an offscreen framebuffer of the window's pixel size and then
+// shown, so a hidden window renders the same pictures and a screenshot is the frame as the player sees.
 #pragma once
 
 #include <cstdint>
