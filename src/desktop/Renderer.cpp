@@ -157,7 +157,8 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   drawCalls_ = 0;
   const engine::RenderSettings& settings = world.renderSettings();
   vec4 sky(0.56f, 0.76f, 0.94f, 1.0f);
-  if (settings.skybox) sky = ColorOf(*settings.skybox);
+  if (settings.skybox)
+    sky = settings.skybox->HasColor("_Tint") ? settings.skybox->GetColor("_Tint") : ColorOf(*settings.skybox);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

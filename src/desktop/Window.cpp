@@ -145,6 +145,7 @@ struct Window::Impl {
   ButtonFocus focus;
   std::set<Key> held;
   bool closing = false;
+  bool keepAwake = true;  // SDL keeps the screen saver off by default
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
   double realTime = 0;
@@ -400,6 +401,12 @@ bool Window::Step(engine::World& world, float dt) {
     m.Sound(world, dt);
   });
   m.Present();
+  // The game's sleep timeout: "never" keeps the screen saver away, any timeout lets the system decide.
+  if (const bool keepAwake = world.sleepTimeout < 0; keepAwake != m.keepAwake) {
+    m.keepAwake = keepAwake;
+    if (keepAwake) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  }
   if (world.quitRequested()) m.closing = true;
   // A minimised window shows nothing and may not wait for the display: do not spin.
   if (SDL_GetWindowFlags(m.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(15);
