@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -129,6 +130,24 @@ void CanvasPainter::Rect(vec2 min, vec2 max, vec4 c) {
   batch_.insert(batch_.end(), std::begin(v), std::end(v));
 }
 
+void CanvasPainter::Disc(const engine::Rect& r, vec4 c, int sectors, float turn) {
+  UseTexture(white_);
+  const vec2 centre = fit_.ToPixels(r.center());
+  const float radius = std::min(r.size().x, r.size().y) * 0.5f * fit_.scale;
+  constexpr int kSteps = 64;
+  const vec4 light(glm::mix(vec3(c), vec3(1.0f), 0.45f), c.a);
+  for (int i = 0; i < kSteps; ++i) {
+    const float a0 = turn + 6.2831853f * i / kSteps, a1 = turn + 6.2831853f * (i + 1) / kSteps;
+    const vec4 k = (i * sectors / kSteps) % 2 ? light : c;
+    const vec2 p0 = centre + radius * vec2(std::cos(a0), std::sin(a0));
+    const vec2 p1 = centre + radius * vec2(std::cos(a1), std::sin(a1));
+    const Vertex v[3] = {{centre.x, centre.y, 0, 0, k.r, k.g, k.b, k.a},
+                         {p0.x, p0.y, 0, 0, k.r, k.g, k.b, k.a},
+                         {p1.x, p1.y, 0, 0, k.r, k.g, k.b, k.a}};
+    batch_.insert(batch_.end(), std::begin(v), std::end(v));
+  }
+}
+
 void CanvasPainter::Label(const engine::Text& text, vec2 min, vec2 max, float alphaScale) {
   if (text.text.empty() || text.fontSize <= 0) return;
   const FontAtlas& atlas = font_->Atlas(static_cast<int>(std::lround(text.fontSize * fit_.scale)));
@@ -202,7 +221,10 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
           vec4 col = image->color;
           if (pressed) col = vec4(vec3(col) * 0.7f, col.a);
           if (disabled) col = vec4(glm::mix(vec3(col), vec3(0.5f), 0.6f), col.a * 0.8f);
-          Rect(r.min, r.max, col);
+          const float turn = glm::roll(o.transform().rotation());  // about the axis out of the screen
+          if (image->sprite == "wheel") Disc(r, col, 8, turn);
+          else if (image->sprite == "circle" || image->sprite == "disc") Disc(r, col, 1, turn);
+          else Rect(r.min, r.max, col);
         } else if (auto* text = dynamic_cast<engine::Text*>(c.get())) {
           Label(*text, r.min, r.max, fade);
         } else if (auto* slider = dynamic_cast<engine::Slider*>(c.get())) {

@@ -1,8 +1,9 @@
 // Draws every enabled canvas over the 3D view, lowest sort order first, each in hierarchy order: images
-// as filled rects, text in the bundled font, sliders (a track, the fill to the value and a knob over the
+// as filled rects (the sprite "wheel" as a disc of eight sectors turned with its object, "circle" or
+// "disc" as a disc), text in the UI font, sliders (a track, the fill to the value and a knob over the
 // slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable, ringed
-// when the keyboard's focus is on them). The
-// 1280 x 720 reference canvas is scaled to the window with its aspect kept and centred.
+// when the keyboard's focus is on them). The 1280 x 720 reference canvas is scaled to the window with its
+// aspect kept and centred.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -13,6 +14,7 @@
 
 #include "desktop/Font.h"
 #include "platform/engine/Fwd.h"
+#include "platform/engine/UI.h"
 
 namespace desktop {
 
@@ -51,6 +53,8 @@ class CanvasPainter {
   void Flush();
   void UseTexture(unsigned texture);
   void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  // A disc filling the rect's inscribed circle, in `sectors` alternating shades, turned by `turn` radians.
+  void Disc(const engine::Rect& r, glm::vec4 color, int sectors, float turn);
   void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
   unsigned AtlasTexture(const FontAtlas& atlas);
 

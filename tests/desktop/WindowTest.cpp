@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
@@ -211,6 +212,33 @@ TEST(FocusLossTest, WritesTheStoreAtOnce) {
   window.Step(world, kFrame);
   prefs::PrefsStore reread(dir, [](std::string_view) {});
   EXPECT_EQ(reread.GetInt("totalscore"), 1234);
+}
+
+TEST(CanvasSpriteTest, TheWheelIsADiscOfSectorsThatTurnsWithItsObject) {
+  SA_NEED_DISPLAY();
+  engine::World world;
+  engine::GameObject* wheel = nullptr;
+  world.BuildNow([&](engine::World& w) {
+    auto& canvas = w.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    wheel = &w.CreateObject("Wheel", &canvas);
+    wheel->AddComponent<engine::RectTransform>().size = {400, 400};
+    auto& image = wheel->AddComponent<engine::Image>();
+    image.color = {0.8f, 0.2f, 0.2f, 1};
+    image.sprite = "wheel";
+  });
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  Picture p = window.Capture();
+  // The rect's corner is outside the disc: the sky shows there.
+  EXPECT_FALSE(Near(AtCanvas(window, p, {445, 165}), 0xcc3333, 40));
+  const glm::vec2 probe{640 + 150 * std::cos(0.2f), 360 + 150 * std::sin(0.2f)};  // inside the first sector
+  const std::uint32_t before = AtCanvas(window, p, probe);
+  EXPECT_TRUE(Near(before, 0xcc3333, 3)) << std::hex << before;
+  wheel->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));  // one sector on
+  window.Step(world, kFrame);
+  p = window.Capture();
+  EXPECT_FALSE(Near(AtCanvas(window, p, probe), before, 20));
 }
 
 TEST_F(MenuWindowTest, AMissingFontIsNamedAndLeavesNothingOpen) {
