@@ -192,17 +192,7 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
 
-  fit_ = CanvasFit::For(vec2(width, height));
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  texture_ = white_;
-
+  Begin(width, height);
   for (engine::Canvas* canvas : canvases) {
     engine::GameObject& root = canvas->gameObject();
     Walk(root, root, [&](engine::GameObject& o) {
@@ -222,9 +212,12 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
           if (pressed) col = vec4(vec3(col) * 0.7f, col.a);
           if (disabled) col = vec4(glm::mix(vec3(col), vec3(0.5f), 0.6f), col.a * 0.8f);
           const float turn = glm::roll(o.transform().rotation());  // about the axis out of the screen
-          if (image->sprite == "wheel") Disc(r, col, 8, turn);
-          else if (image->sprite == "circle" || image->sprite == "disc") Disc(r, col, 1, turn);
-          else Rect(r.min, r.max, col);
+          if (image->sprite == "wheel")
+            Disc(r, col, 8, turn);
+          else if (image->sprite == "circle" || image->sprite == "disc")
+            Disc(r, col, 1, turn);
+          else
+            Rect(r.min, r.max, col);
         } else if (auto* text = dynamic_cast<engine::Text*>(c.get())) {
           Label(*text, r.min, r.max, fade);
         } else if (auto* slider = dynamic_cast<engine::Slider*>(c.get())) {
@@ -256,30 +249,66 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
       }
     });
   }
+  End();
+}
+
+void CanvasPainter::Busy(int width, int height, double time) {
+  Begin(width, height);
+  const float x = 140.0f + 800.0f * static_cast<float>(std::fmod(time * 0.6, 1.0));
+  Rect({140, 40}, {1140, 52}, vec4(0, 0, 0, 0.45f));
+  Rect({x, 40}, {x + 200.0f, 52}, vec4(0.98f, 0.74f, 0.18f, 1));
+  End();
+}
+
+void CanvasPainter::Begin(int width, int height) {
+  fit_ = CanvasFit::For(vec2(width, height));
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  texture_ = white_;
+}
+
+void CanvasPainter::End() {
   Flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }
 
-}  // namespace desktop
-
-namespace desktop {
-
-void CanvasPainter::Busy(int width, int height, double time) {
-  fit_ = CanvasFit::For(vec2(width, height));
-  glViewport(0, 0, width, height);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
-  glBindVertexArray(vao_);
-  texture_ = white_;
-  const float x = 140.0f + 800.0f * static_cast<float>(std::fmod(time * 0.6, 1.0));
-  Rect({140, 40}, {1140, 52}, vec4(0, 0, 0, 0.45f));
-  Rect({x, 40}, {x + 200.0f, 52}, vec4(0.98f, 0.74f, 0.18f, 1));
-  Flush();
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+void CanvasPainter::Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look) {
+  if (!overlay.shareOpen && overlay.toast.empty()) return;
+  Begin(width, height);
+  auto text = [&](const std::string& s, int size, const engine::Rect& r, vec4 colour) {
+    engine::Text t;
+    t.text = s;
+    t.fontSize = size;
+    t.color = colour;
+    Label(t, r.min, r.max, 1.0f);
+  };
+  const vec4 white(1.0f), soft(0.85f, 0.88f, 0.92f, 1.0f);
+  if (overlay.shareOpen) {
+    using H = HostOverlay;
+    Rect({0, 0}, engine::kReferenceCanvas, vec4(0, 0, 0, 0.55f));
+    Rect(H::kPanel.min, H::kPanel.max, vec4(0.13f, 0.16f, 0.22f, 1.0f));
+    const float x0 = H::kPanel.min.x + 30, x1 = H::kPanel.max.x - 30;
+    text(overlay.shareTitle, 40, {{x0, 460}, {x1, 530}}, white);
+    text(overlay.shareSubject, 28, {{x0, 390}, {x1, 440}}, soft);
+    text(overlay.shareText, 22, {{x0, 310}, {x1, 380}}, soft);
+    for (const auto& [r, label] : {std::pair{H::kCopyButton, "Copy link"}, std::pair{H::kCloseButton, "Close"}}) {
+      const bool pressed = look.held && r.Contains(look.pressedAt) && r.Contains(look.at);
+      Rect(r.min, r.max, pressed ? vec4(0.62f, 0.45f, 0.1f, 1) : vec4(0.95f, 0.68f, 0.16f, 1));
+      text(label, 28, r, vec4(0.1f, 0.1f, 0.1f, 1));
+    }
+  }
+  if (!overlay.toast.empty()) {
+    Rect(HostOverlay::kToast.min, HostOverlay::kToast.max, vec4(0.05f, 0.05f, 0.05f, 0.85f));
+    text(overlay.toast, 26, HostOverlay::kToast, white);
+  }
+  End();
 }
 
 }  // namespace desktop

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/Font.h"
+#include "desktop/HostOverlay.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/UI.h"
 
@@ -42,6 +43,8 @@ class CanvasPainter {
   CanvasPainter& operator=(const CanvasPainter&) = delete;
 
   void Draw(engine::World& world, int width, int height, const WidgetLook& look);
+  // The host's share panel (over a dimmed canvas) and toast, on top of everything.
+  void Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look);
   // A strip along the bottom of the canvas with a block sweeping across it: the engine's loads report no
   // fraction, only that they are still going.
   void Busy(int width, int height, double time);
@@ -56,6 +59,8 @@ class CanvasPainter {
   // A disc filling the rect's inscribed circle, in `sectors` alternating shades, turned by `turn` radians.
   void Disc(const engine::Rect& r, glm::vec4 color, int sectors, float turn);
   void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
+  void Begin(int width, int height);
+  void End();
   unsigned AtlasTexture(const FontAtlas& atlas);
 
   Font* font_;

@@ -145,6 +145,9 @@ struct Window::Impl {
   ButtonFocus focus;
   std::set<Key> held;
   bool closing = false;
+  HostOverlay overlay;        // as read at the start of the frame
+  bool overlayPress = false;  // the held press began over the open share panel
+  std::function<void()> onCopyShareLink, onCloseShare;
   bool keepAwake = true;  // SDL keeps the screen saver off by default
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
@@ -245,6 +248,13 @@ struct Window::Impl {
     }
   }
 
+  // A click that began and ended on one of the share panel's buttons.
+  void OverlayClick() {
+    for (const auto& [r, call] :
+         {std::pair{HostOverlay::kCopyButton, &onCopyShareLink}, std::pair{HostOverlay::kCloseButton, &onCloseShare}})
+      if (r.Contains(look.pressedAt) && r.Contains(look.at) && *call) (*call)();
+  }
+
   void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
     engine::InputState& input = world.input();
     SDL_Event e;
@@ -263,6 +273,10 @@ struct Window::Impl {
         case SDL_KEYUP:
           if (e.key.repeat) break;
           if (auto k = KeyOf(e.key.keysym.scancode)) {
+            if (overlay.shareOpen && *k == Key::Escape) {
+              if (e.type == SDL_KEYDOWN && onCloseShare) onCloseShare();
+              break;
+            }
             Press(world, *k, e.type == SDL_KEYDOWN);
           }
           break;
@@ -270,17 +284,22 @@ struct Window::Impl {
           if (e.button.button != SDL_BUTTON_LEFT) break;
           look.held = true;
           look.pressedAt = look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          input.PointerDown(look.at);
+          overlayPress = overlay.shareOpen;
+          if (!overlayPress) input.PointerDown(look.at);
           break;
         case SDL_MOUSEMOTION:
           look.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
-          if (look.held) input.PointerMove(look.at);
+          if (look.held && !overlayPress) input.PointerMove(look.at);
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button != SDL_BUTTON_LEFT || !look.held) break;
           look.held = false;
           look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          input.PointerUp(look.at);
+          if (overlayPress)
+            OverlayClick();
+          else
+            input.PointerUp(look.at);
+          overlayPress = false;
           break;
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
@@ -316,6 +335,7 @@ struct Window::Impl {
     painter->Draw(world, fbWidth, fbHeight, look);
     const auto manager = GameManager::Instance();
     if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
+    painter->Overlay(overlay, fbWidth, fbHeight, look);
     ++frames;
   }
 
@@ -388,6 +408,9 @@ Window::~Window() = default;
 bool Window::Step(engine::World& world, float dt) {
   SA_ASSERT(!std::isnan(dt), "Window::Step: dt is NaN");
   Impl& m = *impl_;
+  m.overlay = hostOverlay ? hostOverlay() : HostOverlay{};
+  m.onCopyShareLink = onCopyShareLink;
+  m.onCloseShare = onCloseShare;
   m.HandleEvents(world, onFocusLost);
   if (m.closing) return false;
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -404,8 +427,10 @@ bool Window::Step(engine::World& world, float dt) {
   // The game's sleep timeout: "never" keeps the screen saver away, any timeout lets the system decide.
   if (const bool keepAwake = world.sleepTimeout < 0; keepAwake != m.keepAwake) {
     m.keepAwake = keepAwake;
-    if (keepAwake) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (keepAwake)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
   }
   if (world.quitRequested()) m.closing = true;
   // A minimised window shows nothing and may not wait for the display: do not spin.
@@ -525,6 +550,10 @@ bool PushPadAxis(const std::string& axis, float value) {
     return true;
   }
   return false;
+}
+
+void SetClipboard(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) std::cerr << "six-aboard: cannot copy: " << SDL_GetError() << "\n";
 }
 
 void PushFocusLost() {

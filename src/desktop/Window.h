@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/HostOverlay.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Input.h"
 
@@ -63,6 +64,10 @@ class Window {
 
   // Called on focus loss after the level is paused and the store flushed (tests see it happen).
   std::function<void()> onFocusLost;
+  // The host's share panel and toast, read every frame; while the panel is open its buttons (and Esc, as
+  // its close) take the pointer and the key from the game.
+  std::function<HostOverlay()> hostOverlay;
+  std::function<void()> onCopyShareLink, onCloseShare;
 
  private:
   struct Impl;
@@ -78,6 +83,8 @@ void PushKey(engine::Key key, bool down);
 bool PushPad(engine::Key button, bool down);
 bool PushPadAxis(const std::string& axis, float value);
 void PushFocusLost();
+// The system clipboard, for the share panel's copy button.
+void SetClipboard(const std::string& text);
 void PushQuit();
 
 }  // namespace desktop

@@ -1,8 +1,8 @@
 // The window under a display: what it draws, the input it feeds, focus loss and closing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
@@ -167,6 +167,37 @@ TEST_F(MenuWindowTest, AResizedWindowKeepsTheCanvasAspect) {
   ASSERT_EQ(p.width, 800);
   EXPECT_TRUE(Near(AtCanvas(window, p, kPlayButtonCentre + glm::vec2(-140, 30)), Rgb(kPlayButton)));
   Click(window, kPlayButtonCentre);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
+TEST_F(MenuWindowTest, TheHostsSharePanelTakesThePointerAndEscFromTheGame) {
+  Window window(Hidden());
+  desktop::HostOverlay overlay;
+  overlay.shareOpen = true;
+  overlay.shareTitle = "Share Via";
+  overlay.shareSubject = "Six Aboard";
+  overlay.shareText = "https://example.org/six-aboard";
+  window.hostOverlay = [&] { return overlay; };
+  std::vector<std::string> calls;
+  window.onCopyShareLink = [&] { calls.push_back("copy"); };
+  window.onCloseShare = [&] { calls.push_back("close"); };
+  window.Step(world, kFrame);
+  Keep(window, "share-panel");
+  const Picture p = window.Capture();
+  EXPECT_TRUE(Near(AtCanvas(window, p, {300, 200}), 0x212938, 4)) << std::hex << AtCanvas(window, p, {300, 200});
+  Click(window, kPlayButtonCentre);  // under the panel: the game does not see it
+  EXPECT_EQ(world.sceneName(), "Menu");
+  Click(window, desktop::HostOverlay::kCopyButton.center());
+  desktop::PushKey(engine::Key::Escape, true);
+  window.Step(world, kFrame);
+  EXPECT_FALSE(engine::Input::GetKey(engine::Key::Escape));
+  EXPECT_EQ(calls, (std::vector<std::string>{"copy", "close"}));
+  overlay = {};
+  overlay.toast = "Link copied";
+  window.Step(world, kFrame);
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {200, 90}), 0x060d1b, 12))
+      << std::hex << AtCanvas(window, window.Capture(), {200, 90});
+  Click(window, kPlayButtonCentre);  // a toast does not stop the game's widgets
   EXPECT_EQ(world.sceneName(), "Garage");
 }
 
