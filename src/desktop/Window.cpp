@@ -133,6 +133,8 @@ struct Window::Impl {
   SDL_AudioDeviceID audio = 0;
   std::vector<SDL_GameController*> pads;
   GLuint fbo = 0, color = 0, depth = 0;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int msaa = 0;
   int fbWidth = 0, fbHeight = 0;
   std::unique_ptr<Font> font;
   std::unique_ptr<Renderer> renderer;
@@ -159,11 +161,7 @@ struct Window::Impl {
     if (audio) SDL_CloseAudioDevice(audio);
     painter.reset();
     renderer.reset();
-    if (fbo) {
-      glDeleteFramebuffers(1, &fbo);
-      glDeleteRenderbuffers(1, &color);
-      glDeleteRenderbuffers(1, &depth);
-    }
+    if (context) FreeFramebuffers();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -178,31 +176,44 @@ struct Window::Impl {
     return fit.ToCanvas(yUp);
   }
 
+  // The frame is drawn multisampled (when the driver can) and resolved into `fbo`, which screenshots
+  // read and the window shows.
   void EnsureFramebuffer() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (fbo && w == fbWidth && h == fbHeight) return;
-    if (fbo) {
-      glDeleteFramebuffers(1, &fbo);
-      glDeleteRenderbuffers(1, &color);
-      glDeleteRenderbuffers(1, &depth);
-    }
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      throw std::runtime_error("the offscreen framebuffer is incomplete");
+    FreeFramebuffers();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    msaa = std::clamp(settings.samples, 0, static_cast<int>(maxSamples));
+    auto make = [&](GLuint& f, GLuint& c, GLuint& d, int n) {
+      glGenFramebuffers(1, &f);
+      glGenRenderbuffers(1, &c);
+      glGenRenderbuffers(1, &d);
+      glBindRenderbuffer(GL_RENDERBUFFER, c);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, d);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, f);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the offscreen framebuffer is incomplete");
+    };
+    make(fbo, color, depth, 0);
+    if (msaa > 1) make(msFbo, msColor, msDepth, msaa);
     fbWidth = w;
     fbHeight = h;
+  }
+
+  void FreeFramebuffers() {
+    for (GLuint* f : {&fbo, &msFbo})
+      if (*f) glDeleteFramebuffers(1, f);
+    for (GLuint* r : {&color, &depth, &msColor, &msDepth})
+      if (*r) glDeleteRenderbuffers(1, r);
+    fbo = msFbo = color = depth = msColor = msDepth = 0;
   }
 
   // A running level is paused and the store written, as a phone does when the game goes to the background.
@@ -329,13 +340,18 @@ struct Window::Impl {
 
   void Draw(engine::World& world) {
     EnsureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo ? msFbo : fbo);
     renderer->Draw(world, fbWidth, fbHeight, realTime);
     look.focused = focus.current();
     painter->Draw(world, fbWidth, fbHeight, look);
     const auto manager = GameManager::Instance();
     if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
     painter->Overlay(overlay, fbWidth, fbHeight, look);
+    if (msFbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     ++frames;
   }
 
@@ -380,6 +396,13 @@ Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
 
+  if (m.settings.samples < 0) {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("Software") != std::string::npos;
+    m.settings.samples = software ? 0 : 4;
+  }
   m.font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
   m.renderer = std::make_unique<Renderer>();
   m.painter = std::make_unique<CanvasPainter>(*m.font);

@@ -23,9 +23,12 @@ namespace desktop {
 
 struct WindowSettings {
   int width = 1280, height = 720;
-  bool hidden = false;             // offscreen: never shown
-  bool soundDevice = true;         // open a sound device (none is fine: the game stays silent)
-  bool vsync = true;               // wait for the display's refresh when showing a frame
+  bool hidden = false;      // offscreen: never shown
+  bool soundDevice = true;  // open a sound device (none is fine: the game stays silent)
+  bool vsync = true;        // wait for the display's refresh when showing a frame
+  // Multisampling of the frame (0: none; the driver's maximum at most); -1: 4 on a GPU, none in a
+  // software renderer, where it would double the frame time and add some 30 MB.
+  int samples = -1;
   std::filesystem::path audioOut;  // also write the mix to this WAV file
   std::filesystem::path font;      // empty: the default font
   std::string title = "Six Aboard";

@@ -122,6 +122,25 @@ TEST_F(RendererTest, YardWithStationSignalCraneAndABurst) {
   EXPECT_NEAR(Share(Draw(window), orange), before, 0.001);
 }
 
+TEST_F(RendererTest, AMultisampledFrameIsResolvedWithSoftenedEdges) {
+  Shape(world, MeshRenderer::Primitive::Box, {0, 0, 20}, {6, 6, 1}, Paint({1, 0, 0, 1}));
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(glm::angleAxis(glm::radians(10.0f), vec3(0, 0, 1)));  // slanted edges
+  auto mixed = [&](int samples) {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    s.samples = samples;
+    Window window(s);
+    const Picture p = Draw(window);
+    EXPECT_GT(p.At(p.width / 2, p.height / 2) >> 16, 200u);  // the wall, resolved into the picture
+    // Pixels part wall, part sky: neither the wall's red nor the sky's blue dominates.
+    return Share(p, [](int r, int g, int b) { return r > 60 && b > 60 && r < 200 && b < 200 && g < 170; });
+  };
+  EXPECT_EQ(mixed(0), 0.0);
+  EXPECT_GT(mixed(4), 0.0);
+}
+
 TEST_F(RendererTest, DenseFogHidesFarObjectsInTheFogColour) {
   Shape(world, MeshRenderer::Primitive::Box, {0, 0, 200}, {60, 60, 1}, Paint({1, 0, 0, 1}));
   camera->transform().SetPosition({0, 0, 0});
