@@ -34,6 +34,9 @@ namespace desktop {
 namespace {
 using engine::Key;
 
+// SDL is started and stopped with the window, so there is one at a time.
+bool g_windowOpen = false;
+
 constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
     {SDL_SCANCODE_ESCAPE, Key::Escape},  {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
     {SDL_SCANCODE_SPACE, Key::Space},    {SDL_SCANCODE_TAB, Key::Tab},      {SDL_SCANCODE_BACKSPACE, Key::Backspace},
@@ -166,6 +169,7 @@ struct Window::Impl {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+    g_windowOpen = false;
   }
 
   glm::vec2 WindowToCanvas(glm::vec2 p) const {
@@ -374,12 +378,15 @@ struct Window::Impl {
   }
 };
 
-Window::Window(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
+Window::Window(WindowSettings settings) {
+  SA_ASSERT(!g_windowOpen, "Window: one window at a time");
+  impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   m.settings = std::move(settings);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start the video system (is there a display?)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
+  g_windowOpen = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
