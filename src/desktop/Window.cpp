@@ -157,6 +157,7 @@ struct Window::Impl {
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
   double realTime = 0;
+  float lastDt = 0;
 
   // Also runs when the constructor gave up half-way, so a failed start leaves nothing open.
   ~Impl() {
@@ -447,6 +448,7 @@ bool Window::Step(engine::World& world, float dt) {
   if (dt < 0)
     dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - m.lastTick) / SDL_GetPerformanceFrequency()));
   m.lastTick = now;
+  m.lastDt = dt;
   m.realTime += dt;
   // One-shots last only until the end of the frame, so the mix is made inside it.
   world.Frame(dt, [&] {
@@ -470,6 +472,7 @@ bool Window::Step(engine::World& world, float dt) {
 
 bool Window::closeRequested() const { return impl_->closing; }
 std::int64_t Window::framesDrawn() const { return impl_->frames; }
+float Window::frameSeconds() const { return impl_->lastDt; }
 
 Picture Window::Capture() const {
   const Impl& m = *impl_;

@@ -1,11 +1,13 @@
 // The window under a display: what it draws, the input it feeds, focus loss and closing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <set>
+#include <thread>
 
 #include "desktop/TestDisplay.h"
 #include "desktop/TestScenes.h"
@@ -212,6 +214,16 @@ TEST_F(MenuWindowTest, ButtonLooksDarkerWhilePressed) {
   EXPECT_LT((pressed >> 16) & 0xff, ((before >> 16) & 0xff) - 40);
 }
 
+TEST_F(MenuWindowTest, AMeasuredFrameIsCappedAtATenthOfASecond) {
+  Window window(Hidden());
+  window.Step(world);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const double before = world.time().time;
+  window.Step(world);
+  EXPECT_FLOAT_EQ(window.frameSeconds(), 0.1f);
+  EXPECT_NEAR(world.time().time - before, 0.1, 1e-6);
+}
+
 TEST_F(MenuWindowTest, QuitClosesTheWindowCleanly) {
   auto window = std::make_unique<Window>(Hidden());
   EXPECT_TRUE(window->Step(world, kFrame));
@@ -373,6 +385,7 @@ TEST_F(LevelWindowTest, RunsTenSecondsOfGameTimeDrawingEveryFrame) {
   for (int i = 0; i < 600; ++i) ASSERT_TRUE(window.Step(world, kFrame));
   EXPECT_GE(world.time().time - t0, 10.0 - 1e-3);
   EXPECT_EQ(window.framesDrawn(), 600);
+  EXPECT_FLOAT_EQ(window.frameSeconds(), kFrame);
   EXPECT_GT(glm::length(cars[0]->Waggon->transform().position() - start), 20.0f);
   // Sky at the top, the red train in the picture.
   const Picture p = window.Capture();
