@@ -255,7 +255,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
                      m ? m->renderQueue : 2000, glm::length(vec3(model[3]) - camPos)});
   }
 
-  // Bursts: cubes thrown out from the system's place, hot yellow cooling to smoke.
+  // Particles: cubes from the system's place.
   const Mesh* cube = &primitives_[static_cast<int>(Primitive::Box)];
   std::map<std::uint64_t, double> starts;
   for (engine::ParticleSystem* p : world.Active<engine::ParticleSystem>()) {
@@ -265,19 +265,30 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     const double start = found == particleStarts_.end() ? realTime : found->second;
     starts[id] = start;
     const float duration = std::max(0.1f, p->duration);
-    float age = static_cast<float>(realTime - start);
-    if (p->loop) age = std::fmod(age, duration);
-    const float life = std::clamp(age / duration, 0.0f, 1.0f);
+    const float age = static_cast<float>(realTime - start);
     const vec3 origin = p->transform().position();
     for (std::uint32_t i = 0; i < 40; ++i) {
       const std::uint32_t seed = static_cast<std::uint32_t>(id) * 131u + i * 7u;
-      vec3 dir(Unit(seed) * 2 - 1, Unit(seed + 1) * 1.4f - 0.2f, Unit(seed + 2) * 2 - 1);
+      const vec3 dir(Unit(seed) * 2 - 1, Unit(seed + 1) * 1.4f - 0.2f, Unit(seed + 2) * 2 - 1);
       const float speed = 3.0f + 7.0f * Unit(seed + 3);
-      const vec3 pos = origin + dir * speed * age + vec3(0, -1.5f * age * age, 0);
-      const float size = (0.6f + 0.9f * Unit(seed + 4)) * (1.0f - 0.7f * life);
-      const vec3 hot(1.0f, 0.85f, 0.25f), warm(0.95f, 0.35f, 0.08f), smoke(0.25f, 0.24f, 0.23f);
-      const vec3 c = life < 0.3f ? glm::mix(hot, warm, life / 0.3f) : glm::mix(warm, smoke, (life - 0.3f) / 0.7f);
-      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos), vec3(size));
+      vec3 pos, c;
+      float size;
+      if (p->loop) {
+        // An emitter: each puff on its own phase, so the stream is steady; puffs rise, grow and grey.
+        const float a = std::fmod(age + Unit(seed + 5) * duration, duration);
+        const float life = a / duration;
+        pos = origin + vec3(dir.x * 0.5f, 1.2f + Unit(seed + 6) * 1.3f, dir.z * 0.5f) * a * (speed * 0.3f);
+        size = (0.3f + 0.5f * Unit(seed + 4)) * (0.5f + life);
+        c = glm::mix(vec3(0.9f), vec3(0.55f), life);
+      } else {
+        // A burst: thrown out and falling, hot yellow cooling to smoke.
+        const float life = std::clamp(age / duration, 0.0f, 1.0f);
+        pos = origin + dir * speed * age + vec3(0, -1.5f * age * age, 0);
+        size = (0.6f + 0.9f * Unit(seed + 4)) * (1.0f - 0.7f * life);
+        const vec3 hot(1.0f, 0.85f, 0.25f), warm(0.95f, 0.35f, 0.08f), smoke(0.25f, 0.24f, 0.23f);
+        c = life < 0.3f ? glm::mix(hot, warm, life / 0.3f) : glm::mix(warm, smoke, (life - 0.3f) / 0.7f);
+      }
+      const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos), vec3(size));
       items.push_back({cube, model, vec4(c, 1.0f), 2500, 0});
     }
   }

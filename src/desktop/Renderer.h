@@ -1,7 +1,8 @@
 // Draws the 3D scene from the engine's state, low-poly and flat-shaded: the winning camera (Camera.h
 // rule), the first directional light (it shines along its object's forward), fog and the sky tint, every
 // mesh renderer in render-queue order, the track of every spline as a ribbon with rails and sleepers, and
-// particle bursts.
+// particles: a playing system that does not loop is a burst thrown out once (an explosion), a looping one
+// a steady stream of rising puffs (an emitter).
 //
 // Primitive sizes, in the object's space: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere
 // radius 0.5; Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y, or the track of the spline on its

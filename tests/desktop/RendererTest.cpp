@@ -141,6 +141,31 @@ TEST_F(RendererTest, AMultisampledFrameIsResolvedWithSoftenedEdges) {
   EXPECT_GT(mixed(4), 0.0);
 }
 
+TEST_F(RendererTest, ALoopingEmitterKeepsAStreamOfPuffsGoing) {
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
+  auto& chimney = world.CreateObject("Chimney");
+  chimney.transform().SetPosition({0, -3, 14});
+  auto& smoke = chimney.AddComponent<engine::ParticleSystem>();
+  smoke.loop = true;
+  smoke.duration = 2.0f;
+  desktop::WindowSettings s;
+  s.hidden = true;
+  s.soundDevice = false;
+  Window window(s);
+  auto grey = [](int r, int g, int b) { return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 110; };
+  EXPECT_EQ(Share(Draw(window), grey), 0.0);
+  smoke.Play();
+  // Puffs in view at several moments of the loop, not only after a start.
+  for (int moment = 1; moment <= 4; ++moment) {
+    SCOPED_TRACE(moment);
+    EXPECT_GT(Share(Draw(window, 25), grey), 0.002);
+  }
+  std::string error;
+  if (const char* dir = std::getenv("SIX_ABOARD_TEST_SHOTS"))
+    window.SavePng(std::filesystem::path(dir) / "emitter.png", error);
+}
+
 TEST_F(RendererTest, DenseFogHidesFarObjectsInTheFogColour) {
   Shape(world, MeshRenderer::Primitive::Box, {0, 0, 200}, {60, 60, 1}, Paint({1, 0, 0, 1}));
   camera->transform().SetPosition({0, 0, 0});
