@@ -116,6 +116,29 @@ const char* AxisName(Uint8 axis) {
   }
 }
 
+// A little red engine on the track, drawn here so no image file ships.
+void SetIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  auto* px = static_cast<Uint32*>(icon->pixels);
+  const int pitch = icon->pitch / 4;
+  auto fill = [&](int x0, int y0, int x1, int y1, Uint8 r, Uint8 g, Uint8 b) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) px[y * pitch + x] = SDL_MapRGBA(icon->format, r, g, b, 255);
+  };
+  SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+  fill(3, 12, 22, 24, 210, 40, 30);    // boiler
+  fill(18, 6, 29, 24, 180, 30, 25);    // cab
+  fill(20, 9, 27, 14, 170, 220, 255);  // window
+  fill(6, 6, 10, 12, 40, 40, 45);      // chimney
+  fill(2, 26, 30, 28, 90, 90, 95);     // rail
+  fill(6, 23, 12, 29, 30, 30, 30);     // wheels
+  fill(20, 23, 26, 29, 30, 30, 30);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
 void Push(SDL_Event& e) {
@@ -411,7 +434,14 @@ Window::Window(WindowSettings settings) {
                           name.find("Software") != std::string::npos;
     m.settings.samples = software ? 0 : 4;
   }
-  m.font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
+  try {
+    m.font =
+        std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
+  } catch (const std::runtime_error& e) {
+    if (!m.settings.font.empty()) throw;
+    throw std::runtime_error(std::string(e.what()) + " (scripts/setup installs it: fonts-dejavu-core)");
+  }
+  SetIcon(m.window);
   m.renderer = std::make_unique<Renderer>();
   m.painter = std::make_unique<CanvasPainter>(*m.font);
   m.mixer = std::make_unique<Mixer>(m.synth);
