@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(o.scene);
   }
   // The autopilot drives as a player would: throttle held open.
-  if (o.autoplay)
-    for (engine::Key k : Controls::Current().KeysFor(Action::ThrottleUp).first(1)) world.input().PressKey(k);
+  if (const auto keys = Controls::Current().KeysFor(Action::ThrottleUp); o.autoplay && !keys.empty())
+    world.input().PressKey(keys.front());
 
   // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
   const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
