@@ -50,7 +50,9 @@ ScriptParse ParseScript(std::string_view text) {
       s.widget = w[2];
       if (!Number(w[3], s.value) || !std::isfinite(s.value)) return fail("slider value '" + std::string(w[3]) + "' is not a number");
     } else if (verb == "key" && w.size() == 4) {
-      if (!engine::ParseKey(w[2], s.key)) return fail("no key named '" + std::string(w[2]) + "'");
+      const auto key = engine::ParseKey(w[2]);
+      if (!key) return fail("no key named '" + std::string(w[2]) + "'");
+      s.key = *key;
       if (w[3] == "down")
         s.kind = ScriptStep::Kind::KeyDown;
       else if (w[3] == "up")

@@ -3,7 +3,7 @@
 //   # comment
 //   @120 press OnPause           press and release the active widget named OnPause
 //   @300 slider Slider 3         drag the active slider named Slider to 3
-//   @310 key Space down          a key (engine key names: Space, J, Escape, ...) down or up
+//   @310 key space down          a key (engine key names: space, j, escape, ...) down or up
 //
 // Steps run in the order given; several may share a frame. `--record` writes the same format.
 #pragma once

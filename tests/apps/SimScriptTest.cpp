@@ -12,15 +12,15 @@ TEST(SimScript, StepsReadBackFromTheirOwnFormat) {
       "@0 slider Slider 2\n"
       "\n"
       "@120 press Brake\n"
-      "@120 key Space down\r\n"
-      "@121 key Space up\n"
+      "@120 key space down\r\n"
+      "@121 key space up\n"
       "@400 slider Slider 0.3\n";
   const ScriptParse parsed = ParseScript(text);
   ASSERT_TRUE(parsed.steps) << parsed.error;
   ASSERT_EQ(parsed.steps->size(), 5u);
   std::string again;
   for (const ScriptStep& s : *parsed.steps) again += FormatStep(s) + "\n";
-  EXPECT_EQ(again, "@0 slider Slider 2\n@120 press Brake\n@120 key Space down\n@121 key Space up\n@400 slider Slider 0.3\n");
+  EXPECT_EQ(again, "@0 slider Slider 2\n@120 press Brake\n@120 key space down\n@121 key space up\n@400 slider Slider 0.3\n");
   EXPECT_EQ(ParseScript(again).steps, parsed.steps);
 }
 
@@ -34,8 +34,8 @@ TEST(SimScript, ABrokenLineIsNamedWithWhatIsWrong) {
                        Case{"@-1 press A\n", "line 1: a step starts with @FRAME"},
                        Case{"@1 slider S high\n", "line 1: slider value 'high'"},
                        Case{"@1 slider S nan\n", "line 1: slider value 'nan'"},
-                       Case{"@1 key Hyper down\n", "line 1: no key named 'Hyper'"},
-                       Case{"@1 key J sideways\n", "line 1: a key goes 'down' or 'up'"},
+                       Case{"@1 key hyper down\n", "line 1: no key named 'hyper'"},
+                       Case{"@1 key j sideways\n", "line 1: a key goes 'down' or 'up'"},
                        Case{"\n\n@1 jump\n", "line 3: expected 'press WIDGET'"}}) {
     const ScriptParse p = ParseScript(c.text);
     EXPECT_FALSE(p.steps) << c.text;

@@ -8,26 +8,26 @@
 namespace engine {
 
 namespace {
+// In the order of engine::Key.
+// clang-format off
 constexpr std::string_view kKeyNames[] = {
-    "Escape", "Enter", "Space", "Tab", "Backspace", "Up", "Down", "Left", "Right",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
-    "X", "Y", "Z",
-    "Digit0", "Digit1", "Digit2", "Digit3", "Digit4", "Digit5", "Digit6", "Digit7", "Digit8", "Digit9",
-    "PadSouth", "PadEast", "PadWest", "PadNorth", "PadBack", "PadStart", "PadLeftShoulder", "PadRightShoulder",
-    "PadUp", "PadDown", "PadLeft", "PadRight",
+    "escape", "enter", "space", "tab", "backspace", "up", "down", "left", "right",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v",
+    "w", "x", "y", "z",
+    "digit0", "digit1", "digit2", "digit3", "digit4", "digit5", "digit6", "digit7", "digit8", "digit9",
+    "pad_south", "pad_east", "pad_west", "pad_north", "pad_back", "pad_start", "pad_left_shoulder",
+    "pad_right_shoulder", "pad_up", "pad_down", "pad_left", "pad_right",
 };
+// clang-format on
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::PadRight) + 1, "a name for every key");
 }  // namespace
 
 std::string_view KeyName(Key k) { return kKeyNames[static_cast<std::size_t>(k)]; }
 
-bool ParseKey(std::string_view name, Key& out) {
+std::optional<Key> ParseKey(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kKeyNames); ++i)
-    if (kKeyNames[i] == name) {
-      out = static_cast<Key>(i);
-      return true;
-    }
-  return false;
+    if (kKeyNames[i] == name) return static_cast<Key>(i);
+  return std::nullopt;
 }
 
 float InputState::GetAxis(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,10 +29,10 @@ enum class Key : std::uint8_t {
   PadUp, PadDown, PadLeft, PadRight,
 };
 
-// "Escape", "Enter", "Space", "Up", "A" ... "Z", "Digit0" ... "Digit9", "PadSouth", ...: for scripts and
-// bindings files. ParseKey returns false for an unknown name.
+// "escape", "enter", "space", "up", "a" ... "z", "digit0" ... "digit9", "pad_south", ...: the names scripts
+// and the controls file use. ParseKey takes exactly these (lower case) and nothing else.
 std::string_view KeyName(Key k);
-bool ParseKey(std::string_view name, Key& out);
+std::optional<Key> ParseKey(std::string_view name);
 
 struct InputEvent {
   enum Type : std::uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp } type;

@@ -1,0 +1,195 @@
+// Frame time of the window at 1280 x 720 in a level, against the same frames without drawing (the
+// baseline, measured interleaved in the same run), and the process's peak memory (target: at most 150 MB).
+//
+// The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
+// cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
+// run it under Xvfb (`xvfb-run -a build/default/bench/bench_window`) for the software renderer, or on a
+// desktop for the GPU; the renderer's name is printed.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "desktop/Window.h"
+#include "platform/engine/World.h"
+#include "platform/splines/ControlPoint.h"
+#include "platform/splines/Spline.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Drive : public engine::Component {
+ public:
+  splines::Spline* track = nullptr;
+  float distance = 0;
+  void Update() override {
+    if (!track || !track->EnsureInitialized()) return;
+    distance = std::fmod(distance + 12.0f * engine::Time::deltaTime(), track->Length() - 40);
+    for (int i = 0; i < transform().childCount(); ++i) {
+      const float d = distance + 11.0f * static_cast<float>(i);
+      engine::Transform& car = transform().GetChild(i);
+      car.SetPosition(track->PositionAtDistance(d) + glm::vec3(0, 2, 0));
+      car.SetRotation(glm::quatLookAtLH(track->TangentAtDistance(d), glm::vec3(0, 1, 0)));
+    }
+  }
+};
+
+engine::MaterialRef Paint(glm::vec4 c) {
+  auto m = std::make_shared<engine::Material>();
+  m->SetColor("_Color", c);
+  return m;
+}
+
+void BuildLevel(engine::World& w) {
+  using P = engine::MeshRenderer::Primitive;
+  auto add = [&](P p, glm::vec3 at, glm::vec3 scale, engine::MaterialRef m,
+                 engine::GameObject* parent = nullptr) -> engine::GameObject& {
+    auto& o = w.CreateObject("Shape", parent);
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalScale(scale);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.primitive = p;
+    r.materials = {m};
+    return o;
+  };
+  w.renderSettings().fog = true;
+  w.renderSettings().fogColor = {0.75f, 0.82f, 0.9f, 1};
+  w.renderSettings().fogDensity = 0.004f;
+  w.CreateObject("Sun").AddComponent<engine::Light>().transform().SetRotation(
+      glm::quatLookAtLH(glm::normalize(glm::vec3(0.4f, -1, 0.6f)), glm::vec3(0, 1, 0)));
+
+  auto& line = w.CreateObject("MainLine");
+  auto& track = line.AddComponent<splines::Spline>();
+  const glm::vec3 points[] = {{0, 0, 0}, {200, 0, 0}, {400, 0, 60}, {600, 0, 60}, {800, 0, 0}};
+  for (const glm::vec3& p : points) {
+    auto& cp = w.CreateObject("cp", &line);
+    cp.transform().SetPosition(p);
+    cp.AddComponent<splines::ControlPoint>();
+  }
+  add(P::Plane, {400, -0.1f, 30}, {100, 1, 40}, Paint({0.36f, 0.62f, 0.27f, 1}));
+  auto red = Paint({0.85f, 0.12f, 0.1f, 1}), grey = Paint({0.6f, 0.6f, 0.62f, 1}),
+       green = Paint({0.2f, 0.45f, 0.2f, 1});
+  for (int i = 0; i < 240; ++i) {
+    const float x = 3.3f * i, z = (i % 2 ? 25.0f : -25.0f) + (i % 7);
+    add(i % 3 == 0 ? P::Cylinder : i % 3 == 1 ? P::Box : P::Sphere, {x, 2, z}, {2, 4, 2}, i % 2 ? grey : green);
+  }
+  auto& train = w.CreateObject("Train");
+  train.AddComponent<Drive>().track = &track;
+  for (int c = 0; c < 3; ++c) {
+    auto& car = w.CreateObject("Car", &train);
+    add(P::Box, {0, 0, 0}, {3, 3.5f, 10}, red, &car);
+  }
+  auto& cam = w.CreateObject("MainCamera", &train.transform().GetChild(0).gameObject());
+  cam.transform().SetLocalPosition({-12, 9, -25});
+  cam.transform().SetLocalRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(0.4f, -0.3f, 1)), glm::vec3(0, 1, 0)));
+  cam.AddComponent<engine::Camera>();
+
+  auto& hud = w.CreateObject("HUD");
+  hud.AddComponent<engine::Canvas>();
+  auto& slider = w.CreateObject("Throttle", &hud);
+  slider.AddComponent<engine::RectTransform>().position = {500, -200};
+  slider.AddComponent<engine::Image>();
+  slider.AddComponent<engine::Slider>().SetValue(0.5f);
+  for (int b = 0; b < 4; ++b) {
+    auto& button = w.CreateObject("Button", &hud);
+    auto& rt = button.AddComponent<engine::RectTransform>();
+    rt.position = {-540.0f + 130.0f * b, 300};
+    rt.size = {120, 60};
+    button.AddComponent<engine::Image>().color = {0.1f, 0.3f, 0.6f, 0.9f};
+    button.AddComponent<engine::Button>();
+    auto& label = w.CreateObject("Label", &button);
+    label.AddComponent<engine::RectTransform>().stretch = true;
+    label.AddComponent<engine::Text>().text = "Button " + std::to_string(b + 1);
+  }
+}
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run -a");
+    return nullptr;
+  }
+  desktop::WindowSettings s;
+  s.soundDevice = false;
+  s.vsync = false;
+  try {
+    auto window = std::make_unique<desktop::Window>(s);
+    state.SetLabel(window->glRenderer());
+    return window;
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return nullptr;
+  }
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  engine::World world;
+  world.BuildNow(BuildLevel);
+  for (int i = 0; i < 30; ++i) window->Step(world, kFrame);
+  for (auto _ : state) window->Step(world, kFrame);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+
+// Frames of the window and frames of the same scene without one, interleaved so both see the same machine.
+double g_ratio = 0, g_windowMs = 0, g_worldMs = 0, g_peak = 0;
+std::string g_renderer;
+void BM_WindowAgainstWorldFrame(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  g_renderer = window->glRenderer();
+  engine::World drawn, bare;
+  drawn.BuildNow(BuildLevel);
+  bare.BuildNow(BuildLevel);
+  using Clock = std::chrono::steady_clock;
+  double windowSeconds = 0, worldSeconds = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    for (int i = 0; i < 10; ++i) window->Step(drawn, kFrame);
+    const auto b = Clock::now();
+    for (int i = 0; i < 10; ++i) bare.Frame(kFrame);
+    const auto c = Clock::now();
+    windowSeconds += std::chrono::duration<double>(b - a).count();
+    worldSeconds += std::chrono::duration<double>(c - b).count();
+    frames += 10;
+    state.SetIterationTime(std::chrono::duration<double>(c - a).count());
+  }
+  g_windowMs = windowSeconds / frames * 1e3;
+  g_worldMs = worldSeconds / frames * 1e3;
+  g_ratio = windowSeconds / worldSeconds;
+  g_peak = PeakMegabytes();
+  state.counters["window_ms"] = g_windowMs;
+  state.counters["world_ms"] = g_worldMs;
+  state.counters["ratio"] = g_ratio;
+  state.counters["peak_MB"] = g_peak;
+}
+BENCHMARK(BM_WindowAgainstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_ratio > 0)
+    std::printf(
+        "%s: window frame %.2f ms (%.0f fps), the same frame undrawn %.3f ms; ratio %.1fx; peak memory %.0f MB "
+        "(target <= 150 MB)\n",
+        g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_worldMs, g_ratio, g_peak);
+  return 0;
+}

@@ -1,0 +1,131 @@
+// six-aboard: the game in a window. The engine log goes to standard output; problems with arguments,
+// saved data or the controls file go to standard error.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "GameStart.h"
+#include "PrefsCommand.h"
+#include "SimSession.h"
+#include "content/Scenes.h"
+#include "desktop/ControlsFile.h"
+#include "desktop/DesktopOptions.h"
+#include "desktop/Window.h"
+#include "platform/host/DesktopHost.h"
+#include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(args);
+  if (!parsed.options) {
+    std::cerr << "six-aboard: " << parsed.error << "\n" << desktop::DesktopUsage();
+    return 2;
+  }
+  const desktop::DesktopOptions& o = *parsed.options;
+  if (o.help) {
+    std::cout << desktop::DesktopUsage();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "six-aboard " << SIX_ABOARD_VERSION << "\n";
+    return 0;
+  }
+  const auto scenes = content::BuildList();
+  if (o.scene >= static_cast<int>(scenes.size())) {
+    std::cerr << "six-aboard: --scene " << o.scene << " is past the build list (0 to " << scenes.size() - 1 << ")\n";
+    return 2;
+  }
+
+  // The configuration first: a bad file stops the game before the saved progress is opened.
+  engine::WorldSettings settings;
+  if (const std::string error = InstallGameConfig(o.config, settings); !error.empty()) {
+    std::cerr << "six-aboard: " << error << "\n";
+    return 2;
+  }
+  const std::filesystem::path dataDir = o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir;
+  prefs::PrefsOptions storeOptions;
+  storeOptions.log = [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; };
+  auto store = prefs::PrefsStore::Open(dataDir, std::move(storeOptions));
+  if (!store.usable()) {
+    std::cerr << "six-aboard: not starting: " << store.openProblem() << "\n";
+    return StoreExitStatus(store);
+  }
+  const desktop::ControlsRead controls = desktop::LoadControls(dataDir / desktop::kControlsFileName, o.resetControls);
+  for (const std::string& problem : controls.problems) std::cerr << "six-aboard: controls: " << problem << "\n";
+  Controls::Current() = controls.controls;
+
+  desktop::WindowSettings ws;
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.hidden = !o.screenshot.empty();
+  ws.soundDevice = o.screenshot.empty() && !o.noSound;
+  ws.audioOut = o.audioOut;
+  std::unique_ptr<desktop::Window> window;
+  try {
+    window = std::make_unique<desktop::Window>(ws);
+  } catch (const std::exception& e) {
+    std::cerr << "six-aboard: " << e.what() << "\n";
+    return 1;
+  }
+
+  host::DesktopHost desktopHost([](std::string_view line) { std::cout << line << "\n"; }, {}, desktop::SetClipboard);
+  host::Install(&desktopHost);
+  window->hostOverlay = [&] {
+    desktop::HostOverlay h;
+    const auto& panel = desktopHost.sharePanel();
+    h.shareOpen = panel.open;
+    h.shareTitle = panel.title;
+    h.shareSubject = panel.subject;
+    h.shareText = panel.text;
+    if (desktopHost.toastShowing()) h.toast = desktopHost.toast().text;
+    return h;
+  };
+  window->onCopyShareLink = [&] { desktopHost.CopyShareLink(); };
+  window->onCloseShare = [&] { desktopHost.CloseSharePanel(); };
+
+  settings.seed = o.seed;
+  settings.prefs = &store;
+  settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
+  engine::World world(settings);
+  world.SetBuildList(scenes);
+  if (o.level) {
+    // As a player gets there: through the menu, the garage and the levels panel, pressing widgets.
+    SimSession session(world, 1.0f / 60.0f);
+    if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
+      std::cerr << "six-aboard: " << why << "\n";
+      host::Install(nullptr);
+      return 1;
+    }
+  } else {
+    world.LoadSceneNow(o.scene);
+  }
+  // The autopilot drives as a player would: throttle held open.
+  if (const auto keys = Controls::Current().KeysFor(Action::ThrottleUp); o.autoplay && !keys.empty())
+    world.input().PressKey(keys.front());
+
+  // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
+  const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
+  std::int64_t frame = 0;
+  while ((o.frames < 0 || frame < o.frames) && window->Step(world, dt)) {
+    desktopHost.Tick(window->frameSeconds());
+    ++frame;
+  }
+  world.Shutdown();
+  host::Install(nullptr);
+
+  int status = store.Close() ? 0 : 1;
+  if (!o.screenshot.empty()) {
+    std::string error;
+    if (window->SavePng(o.screenshot, error)) {
+      std::cout << "screenshot " << o.screenshot.string() << " after " << frame << " frames\n";
+    } else {
+      std::cerr << "six-aboard: " << error << "\n";
+      status = 1;
+    }
+  }
+  window.reset();
+  return status;
+}

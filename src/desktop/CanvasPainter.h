@@ -1,0 +1,74 @@
+// Draws every enabled canvas over the 3D view, lowest sort order first, each in hierarchy order: images
+// as filled rects (the sprite "wheel" as a disc of eight sectors turned with its object, "circle" or
+// "disc" as a disc), text in the UI font, sliders (a track, the fill to the value and a knob over the
+// slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable, ringed
+// when the keyboard's focus is on them). The 1280 x 720 reference canvas is scaled to the window with its
+// aspect kept and centred.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "desktop/Font.h"
+#include "desktop/HostOverlay.h"
+#include "platform/engine/Fwd.h"
+#include "platform/engine/UI.h"
+
+namespace desktop {
+
+// Where the reference canvas lies in a window or framebuffer of `size` pixels.
+struct CanvasFit {
+  float scale = 1;
+  glm::vec2 offset{0.0f};
+  static CanvasFit For(glm::vec2 size);
+  glm::vec2 ToPixels(glm::vec2 canvas) const { return offset + canvas * scale; }
+  glm::vec2 ToCanvas(glm::vec2 pixels) const { return (pixels - offset) / scale; }
+};
+
+// The pointer and the keyboard focus as the window sees them, for the pressed and focused looks.
+struct WidgetLook {
+  bool held = false;
+  glm::vec2 pressedAt{0.0f}, at{0.0f};  // canvas space
+  const engine::Button* focused = nullptr;
+};
+
+class CanvasPainter {
+ public:
+  explicit CanvasPainter(Font& font);  // needs a current GL context
+  ~CanvasPainter();
+  CanvasPainter(const CanvasPainter&) = delete;
+  CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+  void Draw(engine::World& world, int width, int height, const WidgetLook& look);
+  // The host's share panel (over a dimmed canvas) and toast, on top of everything.
+  void Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look);
+  // A strip along the bottom of the canvas with a block sweeping across it: the engine's loads report no
+  // fraction, only that they are still going.
+  void Busy(int width, int height, double time);
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  void Flush();
+  void UseTexture(unsigned texture);
+  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  // A disc filling the rect's inscribed circle, in `sectors` alternating shades, turned by `turn` radians.
+  void Disc(const engine::Rect& r, glm::vec4 color, int sectors, float turn);
+  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
+  void Begin(int width, int height);
+  void End();
+  unsigned AtlasTexture(const FontAtlas& atlas);
+
+  Font* font_;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, texture_ = 0;
+  int uViewport_ = -1;
+  std::map<int, unsigned> atlasTextures_;
+  std::vector<Vertex> batch_;
+  CanvasFit fit_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,82 @@
+#include "desktop/DesktopOptions.h"
+
+#include <charconv>
+#include <set>
+
+namespace desktop {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& v, int& w, int& h) {
+  const auto x = v.find('x');
+  return x != std::string::npos && ParseNumber(v.substr(0, x), w) && ParseNumber(v.substr(x + 1), h) && w >= 160 &&
+         h >= 120 && w <= 8192 && h <= 8192;
+}
+}  // namespace
+
+const char* DesktopUsage() {
+  return "usage: six-aboard [--data-dir DIR] [--seed S] [--size WxH] [--scene INDEX]\n"
+         "                  [--level N [--train K] [--autoplay]] [--audio-out FILE.wav] [--no-sound]\n"
+         "                  [--screenshot FILE.png [--frames N]] [--reset-controls]\n"
+         "       six-aboard --help | --version\n"
+         "Keys: Esc back, W/S or Up/Down throttle, Space brake, J lever, H horn, P pause, 1/2/3 cameras,\n"
+         "Enter confirm; rebind them in controls.txt in the data folder.\n";
+}
+
+DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
+  static const std::set<std::string> valued = {"--data-dir", "--config", "--seed",  "--frames", "--screenshot", "--audio-out",
+                                               "--size",     "--scene", "--level",  "--train"};
+  DesktopOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--reset-controls")
+      o.resetControls = true;
+    else if (a == "--no-sound")
+      o.noSound = true;
+    else if (!valued.count(a))
+      return {std::nullopt, "unknown argument '" + a + "'"};
+    else {
+      if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
+      const std::string& v = args[++i];
+      if (a == "--data-dir" || a == "--config" || a == "--screenshot" || a == "--audio-out") {
+        if (v.empty()) return {std::nullopt, a + " needs a path, not an empty string"};
+        (a == "--data-dir" ? o.dataDir : a == "--config" ? o.config : a == "--screenshot" ? o.screenshot : o.audioOut) = v;
+      } else if (a == "--seed") {
+        if (!ParseNumber(v, o.seed))
+          return {std::nullopt, "--seed must be a whole number from 0 to 4294967295, not '" + v + "'"};
+      } else if (a == "--frames") {
+        if (!ParseNumber(v, o.frames) || o.frames < 0)
+          return {std::nullopt, "--frames must be a whole number >= 0, not '" + v + "'"};
+      } else if (a == "--size") {
+        if (!ParseSize(v, o.width, o.height))
+          return {std::nullopt, "--size must be WIDTHxHEIGHT from 160x120 to 8192x8192, not '" + v + "'"};
+      } else if (a == "--scene") {
+        if (!ParseNumber(v, o.scene) || o.scene < 0)
+          return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
+      } else if (a == "--level") {
+        if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 10)
+          return {std::nullopt, "--level must be a level from 1 to 10, not '" + v + "'"};
+      } else if (a == "--train") {
+        if (!ParseNumber(v, o.train) || o.train < 1 || o.train > 4)
+          return {std::nullopt, "--train must be a train from 1 to 4, not '" + v + "'"};
+      }
+    }
+  }
+  if (!o.screenshot.empty() && o.frames < 0) o.frames = 120;
+  return {o, {}};
+}
+
+}  // namespace desktop

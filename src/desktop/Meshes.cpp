@@ -1,0 +1,118 @@
+#include "desktop/Meshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "platform/splines/Spline.h"
+
+namespace desktop {
+
+namespace {
+using glm::vec3;
+using Primitive = engine::MeshRenderer::Primitive;
+
+// Flat-shaded triangles: position, normal, colour; the normal points away from `inside`.
+struct Builder {
+  std::vector<float> v;
+  void Tri(vec3 a, vec3 b, vec3 c, vec3 inside, vec3 color) {
+    vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    if (len < 1e-9f) return;
+    n /= len;
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
+    for (const vec3& p : {a, b, c}) v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.r, color.g, color.b});
+  }
+  void Quad(vec3 a, vec3 b, vec3 c, vec3 d, vec3 inside, vec3 color) {
+    Tri(a, b, c, inside, color);
+    Tri(a, c, d, inside, color);
+  }
+  // A box around `c` with half-axes x, y, z.
+  void Box(vec3 c, vec3 x, vec3 y, vec3 z, vec3 color) {
+    for (int axis = 0; axis < 3; ++axis)
+      for (float s : {-1.0f, 1.0f}) {
+        const vec3 n = axis == 0 ? x : axis == 1 ? y : z;
+        const vec3 u = axis == 0 ? y : axis == 1 ? z : x;
+        const vec3 w = axis == 0 ? z : axis == 1 ? x : y;
+        const vec3 f = c + s * n;
+        Quad(f - u - w, f + u - w, f + u + w, f - u + w, c, color);
+      }
+  }
+};
+
+}  // namespace
+
+std::vector<float> PrimitiveMesh(Primitive p) {
+  Builder b;
+  const vec3 white(1.0f);
+  switch (p) {
+    case Primitive::Box:
+      b.Box(vec3(0), vec3(0.5f, 0, 0), vec3(0, 0.5f, 0), vec3(0, 0, 0.5f), white);
+      break;
+    case Primitive::Cylinder: {
+      constexpr int sides = 14;
+      for (int i = 0; i < sides; ++i) {
+        const float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+        const vec3 p0(0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)), p1(0.5f * std::cos(a1), 0, 0.5f * std::sin(a1));
+        const vec3 up(0, 1, 0);
+        b.Quad(p0 - up, p1 - up, p1 + up, p0 + up, vec3(0), white);
+        b.Tri(up, p0 + up, p1 + up, vec3(0), white);
+        b.Tri(-up, p0 - up, p1 - up, vec3(0), white);
+      }
+      break;
+    }
+    case Primitive::Sphere: {
+      constexpr int rings = 7, segments = 12;
+      auto at = [](int r, int s) {
+        const float th = 3.14159265f * r / rings, ph = 6.2831853f * s / segments;
+        return vec3(0.5f * std::sin(th) * std::cos(ph), 0.5f * std::cos(th), 0.5f * std::sin(th) * std::sin(ph));
+      };
+      for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+          b.Quad(at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s + 1), vec3(0), white);
+      break;
+    }
+    case Primitive::Plane:
+      b.Quad(vec3(-5, 0, -5), vec3(5, 0, -5), vec3(5, 0, 5), vec3(-5, 0, 5), vec3(0, -1, 0), white);
+      break;
+    case Primitive::Ribbon:
+      b.Quad(vec3(-0.5f, 0, -0.5f), vec3(0.5f, 0, -0.5f), vec3(0.5f, 0, 0.5f), vec3(-0.5f, 0, 0.5f), vec3(0, -1, 0),
+             white);
+      break;
+  }
+  return b.v;
+}
+
+std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast) {
+  Builder b;
+  const float length = spline.Length();
+  const vec3 up(0, 1, 0);
+  const vec3 rail(0.62f, 0.62f, 0.66f), sleeper(0.42f, 0.29f, 0.18f);
+  auto sideAt = [&](float d) {
+    vec3 t = spline.TangentAtDistance(d);
+    vec3 s = glm::cross(up, t);
+    if (glm::length(s) < 1e-4f) s = vec3(1, 0, 0);
+    return glm::normalize(s);
+  };
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / 1.0f)));
+  for (int i = 0; i < steps; ++i) {
+    const float d0 = length * i / steps, d1 = length * (i + 1) / steps;
+    const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
+    const vec3 s0 = sideAt(d0), s1 = sideAt(d1);
+    const vec3 below = (p0 + p1) * 0.5f - up;
+    b.Quad(p0 - 1.6f * s0 - 0.02f * up, p1 - 1.6f * s1 - 0.02f * up, p1 + 1.6f * s1 - 0.02f * up,
+           p0 + 1.6f * s0 - 0.02f * up, below, ballast);
+    for (float side : {-0.75f, 0.75f}) {
+      const vec3 a = p0 + side * s0 + 0.17f * up, c = p1 + side * s1 + 0.17f * up;
+      const vec3 mid = (a + c) * 0.5f;
+      b.Box(mid, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), rail);
+    }
+  }
+  for (float d = 0.3f; d < length; d += 1.2f) {
+    const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = sideAt(d);
+    b.Box(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
+  }
+  return b.v;
+}
+
+}  // namespace desktop

@@ -1,0 +1,636 @@
+#include "desktop/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8
+#include <stb/stb_image_write.h>
+
+#include "desktop/ButtonFocus.h"
+#include "desktop/CanvasPainter.h"
+#include "desktop/Font.h"
+#include "desktop/Mixer.h"
+#include "desktop/Renderer.h"
+#include "desktop/Synth.h"
+#include "desktop/WavWriter.h"
+#include "platform/engine/Assert.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
+#include "progress/GameManager.h"
+#include "screens/GUIManager.h"
+
+namespace desktop {
+
+namespace {
+using engine::Key;
+
+// SDL is started and stopped with the window, so there is one at a time.
+bool g_windowOpen = false;
+
+constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, Key::Escape},  {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_SPACE, Key::Space},    {SDL_SCANCODE_TAB, Key::Tab},      {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_AC_BACK, Key::Escape}, {SDL_SCANCODE_UP, Key::Up},        {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},      {SDL_SCANCODE_RIGHT, Key::Right},
+};
+
+std::optional<Key> KeyOf(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Digit1) + (s - SDL_SCANCODE_1));
+  if (s == SDL_SCANCODE_0) return Key::Digit0;
+  for (const auto& [code, key] : kKeys)
+    if (code == s) return key;
+  return std::nullopt;
+}
+
+SDL_Scancode ScancodeOf(Key k) {
+  const int i = static_cast<int>(k);
+  if (k >= Key::A && k <= Key::Z) return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (i - static_cast<int>(Key::A)));
+  if (k >= Key::Digit1 && k <= Key::Digit9)
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (i - static_cast<int>(Key::Digit1)));
+  if (k == Key::Digit0) return SDL_SCANCODE_0;
+  for (const auto& [code, key] : kKeys)
+    if (key == k) return code;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+std::optional<Key> PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::PadSouth;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::PadEast;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::PadWest;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::PadNorth;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return Key::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::PadRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+const char* AxisName(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return "LeftStickX";
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return "LeftStickY";
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      return "RightStickX";
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      return "RightStickY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return "TriggerLeft";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return "TriggerRight";
+    default:
+      return nullptr;
+  }
+}
+
+// A little red engine on the track, drawn here so no image file ships.
+void SetIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  auto* px = static_cast<Uint32*>(icon->pixels);
+  const int pitch = icon->pitch / 4;
+  auto fill = [&](int x0, int y0, int x1, int y1, Uint8 r, Uint8 g, Uint8 b) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) px[y * pitch + x] = SDL_MapRGBA(icon->format, r, g, b, 255);
+  };
+  SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+  fill(3, 12, 22, 24, 210, 40, 30);    // boiler
+  fill(18, 6, 29, 24, 180, 30, 25);    // cab
+  fill(20, 9, 27, 14, 170, 220, 255);  // window
+  fill(6, 6, 10, 12, 40, 40, 45);      // chimney
+  fill(2, 26, 30, 28, 90, 90, 95);     // rail
+  fill(6, 23, 12, 29, 30, 30, 30);     // wheels
+  fill(20, 23, 26, 29, 30, 30, 30);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+void Push(SDL_Event& e) {
+  if (SDL_PushEvent(&e) < 0) std::cerr << "six-aboard: cannot queue an event: " << SDL_GetError() << "\n";
+}
+}  // namespace
+
+std::uint32_t Picture::At(int x, int y) const {
+  SA_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "Picture::At: outside the picture");
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+  return (std::uint32_t(rgba[i]) << 16) | (std::uint32_t(rgba[i + 1]) << 8) | rgba[i + 2];
+}
+
+struct Window::Impl {
+  WindowSettings settings;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_AudioDeviceID audio = 0;
+  std::vector<SDL_GameController*> pads;
+  GLuint fbo = 0, color = 0, depth = 0;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int msaa = 0;
+  int fbWidth = 0, fbHeight = 0;
+  std::unique_ptr<Font> font;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<CanvasPainter> painter;
+  Synth synth;
+  std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<WavWriter> wav;
+  std::vector<float> samples;
+  WidgetLook look;
+  ButtonFocus focus;
+  std::set<Key> held;
+  bool closing = false;
+  HostOverlay overlay;        // as read at the start of the frame
+  bool overlayPress = false;  // the held press began over the open share panel
+  std::function<void()> onCopyShareLink, onCloseShare;
+  bool keepAwake = true;  // SDL keeps the screen saver off by default
+  std::int64_t frames = 0;
+  Uint64 lastTick = 0;
+  double realTime = 0;
+  float lastDt = 0;
+
+  // Also runs when the constructor gave up half-way, so a failed start leaves nothing open.
+  ~Impl() {
+    if (wav) wav->Close();
+    if (audio) SDL_CloseAudioDevice(audio);
+    painter.reset();
+    renderer.reset();
+    if (context) FreeFramebuffers();
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    g_windowOpen = false;
+  }
+
+  glm::vec2 WindowToCanvas(glm::vec2 p) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const CanvasFit fit = CanvasFit::For(glm::vec2(w, h));
+    const glm::vec2 yUp(p.x, static_cast<float>(h) - p.y);
+    return fit.ToCanvas(yUp);
+  }
+
+  // The frame is drawn multisampled (when the driver can) and resolved into `fbo`, which screenshots
+  // read and the window shows.
+  void EnsureFramebuffer() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (fbo && w == fbWidth && h == fbHeight) return;
+    FreeFramebuffers();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    msaa = std::clamp(settings.samples, 0, static_cast<int>(maxSamples));
+    auto make = [&](GLuint& f, GLuint& c, GLuint& d, int n) {
+      glGenFramebuffers(1, &f);
+      glGenRenderbuffers(1, &c);
+      glGenRenderbuffers(1, &d);
+      glBindRenderbuffer(GL_RENDERBUFFER, c);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, d);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, f);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the offscreen framebuffer is incomplete");
+    };
+    make(fbo, color, depth, 0);
+    if (msaa > 1) make(msFbo, msColor, msDepth, msaa);
+    fbWidth = w;
+    fbHeight = h;
+  }
+
+  void FreeFramebuffers() {
+    for (GLuint* f : {&fbo, &msFbo})
+      if (*f) glDeleteFramebuffers(1, f);
+    for (GLuint* r : {&color, &depth, &msColor, &msDepth})
+      if (*r) glDeleteRenderbuffers(1, r);
+    fbo = msFbo = color = depth = msColor = msDepth = 0;
+  }
+
+  // A running level is paused and the store written, as a phone does when the game goes to the background.
+  void FocusLost(engine::World& world) {
+    // What was held when the window lost the focus is let go: its release goes elsewhere.
+    if (look.held) {
+      look.held = false;
+      world.input().PointerUp(look.at);
+    }
+    for (Key k : held) world.input().ReleaseKey(k);
+    held.clear();
+    const auto manager = GameManager::Instance();
+    if (manager && manager->mainstate == MainStates::GAME) {
+      const auto screens = GUIManager::Instance();
+      if (screens && screens->FindOperation("OnPause"))
+        screens->CallOperation("OnPause");
+      else
+        manager->mainstate = MainStates::PAUSE;
+    }
+    world.prefs().SaveSoon();  // written in the background; the window does not wait for the disk
+  }
+
+  // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at
+  // its centre would.
+  void KeyFocus(engine::World& world, Key k) {
+    if (k == Key::Tab || k == Key::PadRightShoulder || k == Key::PadLeftShoulder) {
+      focus.Move(world, k == Key::PadLeftShoulder ? -1 : 1);
+      return;
+    }
+    const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+    if (std::find(confirm.begin(), confirm.end(), k) == confirm.end()) return;
+    if (engine::Button* b = focus.current()) world.input().Click(b->gameObject());
+  }
+
+  void Press(engine::World& world, Key k, bool down) {
+    if (down) {
+      held.insert(k);
+      world.input().PressKey(k);
+      KeyFocus(world, k);
+    } else {
+      held.erase(k);
+      world.input().ReleaseKey(k);
+    }
+  }
+
+  // A click that began and ended on one of the share panel's buttons.
+  void OverlayClick() {
+    for (const auto& [r, call] :
+         {std::pair{HostOverlay::kCopyButton, &onCopyShareLink}, std::pair{HostOverlay::kCloseButton, &onCloseShare}})
+      if (r.Contains(look.pressedAt) && r.Contains(look.at) && *call) (*call)();
+  }
+
+  void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
+    engine::InputState& input = world.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          closing = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            FocusLost(world);
+            if (focusLost) focusLost();
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (e.key.repeat) break;
+          if (auto k = KeyOf(e.key.keysym.scancode)) {
+            if (overlay.shareOpen && *k == Key::Escape) {
+              if (e.type == SDL_KEYDOWN && onCloseShare) onCloseShare();
+              break;
+            }
+            Press(world, *k, e.type == SDL_KEYDOWN);
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button != SDL_BUTTON_LEFT) break;
+          look.held = true;
+          look.pressedAt = look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          overlayPress = overlay.shareOpen;
+          if (!overlayPress) input.PointerDown(look.at);
+          break;
+        case SDL_MOUSEMOTION:
+          look.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
+          if (look.held && !overlayPress) input.PointerMove(look.at);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button != SDL_BUTTON_LEFT || !look.held) break;
+          look.held = false;
+          look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
+          if (overlayPress)
+            OverlayClick();
+          else
+            input.PointerUp(look.at);
+          overlayPress = false;
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          std::erase_if(pads, [&](SDL_GameController* pad) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != e.cdevice.which) return false;
+            SDL_GameControllerClose(pad);
+            return true;
+          });
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (auto k = PadKeyOf(e.cbutton.button)) {
+            Press(world, *k, e.type == SDL_CONTROLLERBUTTONDOWN);
+          }
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (const char* name = AxisName(e.caxis.axis))
+            input.SetAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void Draw(engine::World& world) {
+    EnsureFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo ? msFbo : fbo);
+    renderer->Draw(world, fbWidth, fbHeight, realTime);
+    look.focused = focus.current();
+    painter->Draw(world, fbWidth, fbHeight, look);
+    const auto manager = GameManager::Instance();
+    if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
+    painter->Overlay(overlay, fbWidth, fbHeight, look);
+    if (msFbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    ++frames;
+  }
+
+  void Present() {
+    if (settings.hidden) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    SDL_GL_SwapWindow(window);
+  }
+
+  void Sound(engine::World& world, float dt) {
+    samples.clear();
+    mixer->Mix(world, dt, samples);
+    if (wav) wav->Write(samples);
+    // Keep at most a quarter second queued: a slow frame drops sound instead of lagging behind.
+    if (audio && SDL_GetQueuedAudioSize(audio) < kSampleRate * sizeof(float) / 4)
+      SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
+  }
+};
+
+Window::Window(WindowSettings settings) {
+  SA_ASSERT(!g_windowOpen, "Window: one window at a time");
+  impl_ = std::make_unique<Impl>();
+  Impl& m = *impl_;
+  m.settings = std::move(settings);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start the video system (is there a display?)");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
+  g_windowOpen = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= m.settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  m.window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              m.settings.width, m.settings.height, flags);
+  if (!m.window) Fail("cannot open the window");
+  SDL_SetWindowMinimumSize(m.window, 320, 180);
+  m.context = SDL_GL_CreateContext(m.window);
+  if (!m.context) Fail("cannot create an OpenGL 3.3 core context");
+  SDL_GL_MakeCurrent(m.window, m.context);
+  SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
+
+  if (m.settings.samples < 0) {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("Software") != std::string::npos;
+    m.settings.samples = software ? 0 : 4;
+  }
+  try {
+    m.font =
+        std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
+  } catch (const std::runtime_error& e) {
+    if (!m.settings.font.empty()) throw;
+    throw std::runtime_error(std::string(e.what()) + " (scripts/setup installs it: fonts-dejavu-core)");
+  }
+  SetIcon(m.window);
+  m.renderer = std::make_unique<Renderer>();
+  m.painter = std::make_unique<CanvasPainter>(*m.font);
+  m.mixer = std::make_unique<Mixer>(m.synth);
+  if (!m.settings.audioOut.empty()) {
+    m.wav = std::make_unique<WavWriter>(m.settings.audioOut, kSampleRate);
+    if (!m.wav->ok()) throw std::runtime_error("cannot write the sound file " + m.settings.audioOut.string());
+  }
+  if (m.settings.soundDevice) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = kSampleRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+    }
+    if (!m.audio) std::cerr << "six-aboard: no sound device, playing silently: " << SDL_GetError() << "\n";
+  }
+  m.lastTick = SDL_GetPerformanceCounter();
+}
+
+Window::~Window() = default;
+
+bool Window::Step(engine::World& world, float dt) {
+  SA_ASSERT(!std::isnan(dt), "Window::Step: dt is NaN");
+  Impl& m = *impl_;
+  m.overlay = hostOverlay ? hostOverlay() : HostOverlay{};
+  m.onCopyShareLink = onCopyShareLink;
+  m.onCloseShare = onCloseShare;
+  m.HandleEvents(world, onFocusLost);
+  if (m.closing) return false;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (dt < 0)
+    dt = std::min(0.1f, static_cast<float>(static_cast<double>(now - m.lastTick) / SDL_GetPerformanceFrequency()));
+  m.lastTick = now;
+  m.lastDt = dt;
+  m.realTime += dt;
+  // One-shots last only until the end of the frame, so the mix is made inside it.
+  world.Frame(dt, [&] {
+    m.Draw(world);
+    m.Sound(world, dt);
+  });
+  m.Present();
+  // The game's sleep timeout: "never" keeps the screen saver away, any timeout lets the system decide.
+  if (const bool keepAwake = world.sleepTimeout < 0; keepAwake != m.keepAwake) {
+    m.keepAwake = keepAwake;
+    if (keepAwake)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+  if (world.quitRequested()) m.closing = true;
+  // A minimised window shows nothing and may not wait for the display: do not spin.
+  if (SDL_GetWindowFlags(m.window) & SDL_WINDOW_MINIMIZED) SDL_Delay(15);
+  return !m.closing;
+}
+
+bool Window::closeRequested() const { return impl_->closing; }
+std::int64_t Window::framesDrawn() const { return impl_->frames; }
+float Window::frameSeconds() const { return impl_->lastDt; }
+
+Picture Window::Capture() const {
+  const Impl& m = *impl_;
+  Picture p;
+  if (!m.fbo) return p;
+  p.width = m.fbWidth;
+  p.height = m.fbHeight;
+  p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  // GL's rows start at the bottom.
+  const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < p.height / 2; ++y) {
+    std::uint8_t* a = p.rgba.data() + y * row;
+    std::uint8_t* b = p.rgba.data() + (p.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+  return p;
+}
+
+bool Window::SavePng(const std::filesystem::path& file, std::string& error) const {
+  const Picture p = Capture();
+  if (p.rgba.empty()) {
+    error = "no frame has been drawn";
+    return false;
+  }
+  if (!stbi_write_png(file.string().c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+glm::vec2 Window::CanvasToWindow(glm::vec2 canvas) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  const glm::vec2 p = CanvasFit::For(glm::vec2(w, h)).ToPixels(canvas);
+  return glm::vec2(p.x, static_cast<float>(h) - p.y);
+}
+
+glm::ivec2 Window::size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return {w, h};
+}
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+std::string Window::glRenderer() const {
+  const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return s ? s : "?";
+}
+
+void PushMouse(glm::vec2 p, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(p.x);
+  e.button.y = static_cast<Sint32>(p.y);
+  Push(e);
+}
+
+void PushMouseMove(glm::vec2 p) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = static_cast<Sint32>(p.x);
+  e.motion.y = static_cast<Sint32>(p.y);
+  Push(e);
+}
+
+void PushKey(engine::Key key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = ScancodeOf(key);
+  e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+  Push(e);
+}
+
+bool PushPad(engine::Key button, bool down) {
+  for (Uint8 b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+    if (PadKeyOf(b) != button) continue;
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+    return true;
+  }
+  return false;
+}
+
+bool PushPadAxis(const std::string& axis, float value) {
+  for (Uint8 a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+    if (!AxisName(a) || axis != AxisName(a)) continue;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = static_cast<Sint16>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+    Push(e);
+    return true;
+  }
+  return false;
+}
+
+void SetClipboard(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) std::cerr << "six-aboard: cannot copy: " << SDL_GetError() << "\n";
+}
+
+void PushFocusLost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(e);
+}
+
+void PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  Push(e);
+}
+
+}  // namespace desktop

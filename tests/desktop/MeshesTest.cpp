@@ -1,0 +1,86 @@
+// The shapes' geometry: faces lit from outside, sizes as documented, a track that follows its spline.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "desktop/Meshes.h"
+#include "platform/engine/World.h"
+#include "platform/splines/ControlPoint.h"
+#include "platform/splines/Spline.h"
+
+namespace {
+using desktop::kFloatsPerVertex;
+using P = engine::MeshRenderer::Primitive;
+
+glm::vec3 At(const std::vector<float>& v, std::size_t vertex, int offset) {
+  const float* f = v.data() + vertex * kFloatsPerVertex + offset;
+  return {f[0], f[1], f[2]};
+}
+
+TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
+  struct Case {
+    P primitive;
+    glm::vec3 extent;  // half size on each axis
+    bool closed;
+  };
+  const Case cases[] = {{P::Box, {0.5f, 0.5f, 0.5f}, true},
+                        {P::Cylinder, {0.5f, 1.0f, 0.5f}, true},
+                        {P::Sphere, {0.5f, 0.5f, 0.5f}, true},
+                        {P::Plane, {5, 0, 5}, false},
+                        {P::Ribbon, {0.5f, 0, 0.5f}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.primitive));
+    const auto v = desktop::PrimitiveMesh(c.primitive);
+    ASSERT_EQ(v.size() % (3 * kFloatsPerVertex), 0u);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 0; i < v.size() / kFloatsPerVertex; i += 3) {
+      const glm::vec3 centre = (At(v, i, 0) + At(v, i + 1, 0) + At(v, i + 2, 0)) / 3.0f;
+      const glm::vec3 n = At(v, i, 3);
+      EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+      if (c.closed)
+        EXPECT_GT(glm::dot(n, centre), 0.0f);
+      else
+        EXPECT_GT(n.y, 0.99f);
+      for (int k = 0; k < 3; ++k) {
+        lo = glm::min(lo, At(v, i + k, 0));
+        hi = glm::max(hi, At(v, i + k, 0));
+      }
+    }
+    // Round shapes are polygons: a little short of the radius between corners.
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(hi[axis], c.extent[axis], 0.03f);
+      EXPECT_NEAR(lo[axis], -c.extent[axis], 0.03f);
+    }
+  }
+}
+
+TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
+  engine::World world;
+  splines::Spline* spline = nullptr;
+  world.BuildNow([&](engine::World& w) {
+    auto& line = w.CreateObject("Line");
+    spline = &line.AddComponent<splines::Spline>();
+    for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(50, 0, 0), glm::vec3(100, 0, 30)}) {
+      auto& cp = w.CreateObject("cp", &line);
+      cp.transform().SetPosition(p);
+      cp.AddComponent<splines::ControlPoint>();
+    }
+  });
+  ASSERT_TRUE(spline->EnsureInitialized());
+  const auto v = desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f});
+  ASSERT_FALSE(v.empty());
+  // Every vertex is within the bed's half width (and a little for the sleeper ends) of the line.
+  float worst = 0;
+  for (std::size_t i = 0; i < v.size() / kFloatsPerVertex; i += 5) {
+    const glm::vec3 p = At(v, i, 0);
+    float nearest = 1e9f;
+    for (float d = 0; d <= spline->Length(); d += 0.25f)
+      nearest = std::min(nearest, glm::length(glm::vec3(p.x, 0, p.z) - spline->PositionAtDistance(d)));
+    worst = std::max(worst, nearest);
+  }
+  EXPECT_LT(worst, 1.8f);
+  // Longer track, more of it.
+  EXPECT_GT(v.size() / kFloatsPerVertex, static_cast<std::size_t>(spline->Length() / 1.2f) * 36);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// What the renderer makes of the engine's state: primitives lit by the light, fog, blended queues and
+// particle bursts, in a small yard with a station, a signal and a crane.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+
+#include "desktop/TestDisplay.h"
+#include "desktop/Window.h"
+#include "platform/engine/World.h"
+#include "progress/SharedState.h"
+
+namespace {
+using desktop::Picture;
+using desktop::Window;
+using engine::MeshRenderer;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+engine::MaterialRef Paint(vec4 c, int queue = 2000) {
+  auto m = std::make_shared<engine::Material>();
+  m->SetColor("_Color", c);
+  m->renderQueue = queue;
+  return m;
+}
+
+engine::GameObject& Shape(engine::World& w, MeshRenderer::Primitive p, vec3 at, vec3 scale, engine::MaterialRef m,
+                          engine::GameObject* parent = nullptr) {
+  auto& o = w.CreateObject("Shape", parent);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalScale(scale);
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.primitive = p;
+  r.materials = {m};
+  return o;
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SA_NEED_DISPLAY();
+    ResetSharedState();
+    auto& cam = world.CreateObject("MainCamera");
+    cam.transform().SetPosition({-16, 8, -6});
+    cam.transform().SetRotation(glm::quatLookAtLH(glm::normalize(vec3(0.75f, -0.3f, 1)), vec3(0, 1, 0)));
+    camera = &cam.AddComponent<engine::Camera>();
+    auto& sun = world.CreateObject("Sun");
+    sun.transform().SetRotation(glm::quatLookAtLH(glm::normalize(vec3(0.5f, -1, 0.8f)), vec3(0, 1, 0)));
+    sun.AddComponent<engine::Light>();
+  }
+  void TearDown() override { ResetSharedState(); }
+
+  Picture Draw(Window& window, int frames = 1) {
+    for (int i = 0; i < frames; ++i) window.Step(world, kFrame);
+    return window.Capture();
+  }
+  // Share of sampled pixels for which `match` holds.
+  static double Share(const Picture& p, const std::function<bool(int, int, int)>& match) {
+    int hits = 0, all = 0;
+    for (int y = 0; y < p.height; y += 3)
+      for (int x = 0; x < p.width; x += 3, ++all) {
+        const std::uint32_t c = p.At(x, y);
+        hits += match(int(c >> 16), int((c >> 8) & 0xff), int(c & 0xff));
+      }
+    return double(hits) / all;
+  }
+
+  engine::World world;
+  engine::Camera* camera = nullptr;
+};
+
+TEST_F(RendererTest, YardWithStationSignalCraneAndABurst) {
+  using P = MeshRenderer::Primitive;
+  auto grass = Paint({0.36f, 0.62f, 0.27f, 1}), stone = Paint({0.7f, 0.7f, 0.68f, 1}),
+       blue = Paint({0.15f, 0.35f, 0.8f, 1});
+  auto skin = Paint({0.95f, 0.78f, 0.6f, 1}), dark = Paint({0.15f, 0.15f, 0.17f, 1}),
+       red = Paint({0.9f, 0.1f, 0.08f, 1});
+  auto yellow = Paint({0.97f, 0.78f, 0.1f, 1}), glass = Paint({0.6f, 0.85f, 1.0f, 0.35f}, 3000);
+  Shape(world, P::Plane, {0, 0, 20}, {8, 1, 8}, grass);
+  Shape(world, P::Box, {5, 0.6f, 8}, {4, 1.2f, 30}, stone);  // platform
+  Shape(world, P::Box, {6, 4, 12}, {3, 0.3f, 8}, glass);     // canopy
+  for (int i = 0; i < 6; ++i) {                              // passengers
+    auto& body = Shape(world, P::Cylinder, {4.2f + (i % 2) * 1.2f, 2.1f, 2.0f + 2.2f * i}, {0.6f, 0.45f, 0.6f}, blue);
+    Shape(world, P::Sphere, {0, 1.6f, 0}, {0.8f, 1.1f, 0.8f}, skin, &body);
+  }
+  Shape(world, P::Cylinder, {-3, 2.5f, 14}, {0.25f, 2.5f, 0.25f}, dark);  // signal post, head and lamp
+  Shape(world, P::Box, {-3, 5.5f, 14}, {0.8f, 1.6f, 0.6f}, dark);
+  Shape(world, P::Sphere, {-3, 5.9f, 13.65f}, {0.5f, 0.5f, 0.2f}, red);
+  Shape(world, P::Box, {-8, 5, 26}, {0.8f, 10, 0.8f}, yellow);  // crane
+  Shape(world, P::Box, {-5, 10, 26}, {8, 0.7f, 0.7f}, yellow);
+  Shape(world, P::Box, {0, 1.2f, 4}, {2.4f, 2.2f, 9}, red);  // locomotive: body, boiler, cab
+  Shape(world, P::Cylinder, {0, 2.9f, 5.5f}, {1.6f, 2.5f, 1.6f}, dark)
+      .transform()
+      .SetLocalRotation(glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0)));
+  Shape(world, P::Box, {0, 3.6f, 0.5f}, {2.4f, 2.6f, 2.4f}, red);
+  Shape(world, P::Box, {0, 0.8f, 30}, {2, 1.6f, 2}, dark);  // obstacle
+  auto& burst = world.CreateObject("Explosion");
+  burst.transform().SetPosition({0, 2, 30});
+  auto& particles = burst.AddComponent<engine::ParticleSystem>();
+  particles.duration = 1.5f;
+
+  Window window([] {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    return s;
+  }());
+  auto orange = [](int r, int g, int b) { return r > 200 && g > 60 && g < 160 && b < 80; };
+  const double before = Share(Draw(window), orange);
+  particles.Play();
+  const Picture bursting = Draw(window, 20);
+  const char* dir = std::getenv("SIX_ABOARD_TEST_SHOTS");
+  std::string error;
+  if (dir) window.SavePng(std::filesystem::path(dir) / "yard.png", error);
+  EXPECT_GT(Share(bursting, orange), before + 0.003);
+  // The canopy is see-through: the platform shows under it, tinted.
+  EXPECT_GT(Share(bursting, [](int r, int g, int b) { return b > r + 30 && b > 150 && g > 150; }), 0.001);
+  particles.Stop();
+  EXPECT_NEAR(Share(Draw(window), orange), before, 0.001);
+}
+
+TEST_F(RendererTest, AMultisampledFrameIsResolvedWithSoftenedEdges) {
+  Shape(world, MeshRenderer::Primitive::Box, {0, 0, 20}, {6, 6, 1}, Paint({1, 0, 0, 1}));
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(glm::angleAxis(glm::radians(10.0f), vec3(0, 0, 1)));  // slanted edges
+  auto mixed = [&](int samples) {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    s.samples = samples;
+    Window window(s);
+    const Picture p = Draw(window);
+    EXPECT_GT(p.At(p.width / 2, p.height / 2) >> 16, 200u);  // the wall, resolved into the picture
+    // Pixels part wall, part sky: neither the wall's red nor the sky's blue dominates.
+    return Share(p, [](int r, int g, int b) { return r > 60 && b > 60 && r < 200 && b < 200 && g < 170; });
+  };
+  EXPECT_EQ(mixed(0), 0.0);
+  EXPECT_GT(mixed(4), 0.0);
+}
+
+TEST_F(RendererTest, ALoopingEmitterKeepsAStreamOfPuffsGoing) {
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
+  auto& chimney = world.CreateObject("Chimney");
+  chimney.transform().SetPosition({0, -3, 14});
+  auto& smoke = chimney.AddComponent<engine::ParticleSystem>();
+  smoke.loop = true;
+  smoke.duration = 2.0f;
+  desktop::WindowSettings s;
+  s.hidden = true;
+  s.soundDevice = false;
+  Window window(s);
+  auto grey = [](int r, int g, int b) { return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 110; };
+  EXPECT_EQ(Share(Draw(window), grey), 0.0);
+  smoke.Play();
+  // Puffs in view at several moments of the loop, not only after a start.
+  for (int moment = 1; moment <= 4; ++moment) {
+    SCOPED_TRACE(moment);
+    EXPECT_GT(Share(Draw(window, 25), grey), 0.002);
+  }
+  std::string error;
+  if (const char* dir = std::getenv("SIX_ABOARD_TEST_SHOTS"))
+    window.SavePng(std::filesystem::path(dir) / "emitter.png", error);
+}
+
+TEST_F(RendererTest, DenseFogHidesFarObjectsInTheFogColour) {
+  Shape(world, MeshRenderer::Primitive::Box, {0, 0, 200}, {60, 60, 1}, Paint({1, 0, 0, 1}));
+  camera->transform().SetPosition({0, 0, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
+  Window window([] {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    return s;
+  }());
+  const auto centre = [&] {
+    const Picture p = Draw(window);
+    return p.At(p.width / 2, p.height / 2);
+  };
+  EXPECT_GT(centre() >> 16, 150u);  // clear air: the red wall
+  world.renderSettings().fog = true;
+  world.renderSettings().fogColor = {0.5f, 0.5f, 0.5f, 1};
+  world.renderSettings().fogDensity = 0.05f;
+  const std::uint32_t fogged = centre();
+  EXPECT_NEAR(double(fogged >> 16), 128, 3);
+  EXPECT_NEAR(double(fogged & 0xff), 128, 3);
+}
+
+}  // namespace
