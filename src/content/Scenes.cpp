@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "audio/SoundManager.h"
+#include "content/GameplayScene.h"
 #include "progress/GameManager.h"
 
 namespace content {
@@ -13,7 +14,7 @@ void BuildMenu(engine::World& w) {
   w.CreateObject("SoundManager").AddComponent<SoundManager>();
 }
 
-void BuildLevel1(engine::World& w) { w.CreateObject("Level1"); }
+void BuildLevel1(engine::World& w) { BuildGameplayScene(w); }
 }  // namespace
 
 std::vector<engine::SceneEntry> BuildList() {
