@@ -1,0 +1,223 @@
+#include "content/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+
+#include "content/GameplayScene.h"
+#include "driving/SplineController.h"
+#include "driving/TrainCarManager.h"
+#include "driving/TrainManager.h"
+#include "platform/engine/UI.h"
+#include "platform/splines/Spline.h"
+
+namespace content {
+
+namespace {
+constexpr float kCruise = 5.0f;        // band 4
+constexpr float kApproach = 2.5f;      // band 2
+constexpr float kSlow = 1.0f;          // band 1, what a slow-down zone sets
+constexpr float kApproachDistance = 120.0f;
+constexpr float kSlowAhead = 15.0f;     // the zone sees the front axle before the body reaches it
+constexpr float kThrowAhead = 150.0f;  // throw a junction this far before it
+constexpr float kThrowLate = 15.0f;    // and never this close: the front axle must still be before it
+constexpr float kHoldMargin = 14.0f;   // front body to the crossing path's near edge when stopped
+constexpr float kCorridor = 6.0f;      // half width of the line a crossing train must be out of
+constexpr int kSettleFrames = 6;       // after the departure the driver needs a step at band 0 first
+
+engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
+  if (!parent) return nullptr;
+  engine::Transform* t = parent->transform().Find(name);
+  return t ? &t->gameObject() : nullptr;
+}
+
+template <class T>
+T* WidgetIn(engine::GameObject* hud, const char* name) {
+  engine::GameObject* o = Child(hud, name);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+Autopilot::Autopilot(const LevelData& level) : level_(level) {
+  // The legs of the route: where each track is joined and left, by a junction or a follow-up.
+  const auto& route = level.player.route;
+  legs_.resize(route.size());
+  for (std::size_t i = 0; i < route.size(); ++i) legs_[i] = {route[i], 0, level.FindTrack(route[i])->length, 0};
+  std::vector<bool> throwBefore(route.size(), false);
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const Track& here = *level.FindTrack(route[i]);
+    const Track& next = *level.FindTrack(route[i + 1]);
+    bool joined = false;
+    for (const ConnectionData& c : level.connections)
+      if (c.junction && c.points[0].track == route[i] && c.points[1].track == route[i + 1]) {
+        legs_[i].exit = here.curve->DistanceOfPoint(c.points[0].point);
+        legs_[i + 1].entry = next.curve->DistanceOfPoint(c.points[1].point);
+        throwBefore[i + 1] = !c.thrown;
+        joined = true;
+      }
+    for (const FollowUpData& f : level.followUps)
+      if (!joined && f.from.track == route[i] && f.to.track == route[i + 1]) {
+        legs_[i].exit = here.curve->DistanceOfPoint(f.from.point);
+        legs_[i + 1].entry = next.curve->DistanceOfPoint(f.to.point);
+        joined = true;
+      }
+  }
+  for (std::size_t i = 1; i < legs_.size(); ++i) {
+    legs_[i].offset = legs_[i - 1].offset + legs_[i - 1].exit - legs_[i - 1].entry;
+    if (throwBefore[i]) cues_.push_back({Cue::Throw, legs_[i].offset});
+  }
+
+  for (std::size_t i = 0; i < level.crossings.size(); ++i)
+    if (auto d = RouteDistance(level.crossings[i].crosses.track, level.crossings[i].crosses.at))
+      cues_.push_back({Cue::Crossing, *d, 0, static_cast<int>(i)});
+  for (const ZoneData& z : level.slowZones)
+    if (auto d = RouteDistance(z.place.track, z.place.at)) cues_.push_back({Cue::Slow, *d, z.length});
+  std::sort(cues_.begin(), cues_.end(), [](const Cue& a, const Cue& b) { return a.at < b.at; });
+  station_ = RouteDistance(level.station.stop.track, level.station.stop.at).value_or(0.0f);
+  crossingSeen_.assign(level.crossings.size(), glm::vec3(NAN));
+}
+
+std::optional<float> Autopilot::RouteDistance(const std::string& track, float at) const {
+  for (const Leg& leg : legs_)
+    if (leg.track == track && at >= leg.entry - 1e-3f && at <= leg.exit + 1e-3f) return leg.offset + at - leg.entry;
+  return std::nullopt;
+}
+
+void Autopilot::Note(const std::string& what) {
+  char where[32];
+  std::snprintf(where, sizeof where, " at %.1f", distance_);
+  actions_.push_back(what + where);
+}
+
+void Autopilot::Throttle(engine::World& w, float value) {
+  engine::GameObject* hud = w.Find(kHudName);
+  auto* slider = WidgetIn<engine::Slider>(hud, kThrottleName);
+  if (!slider || std::abs(slider->value() - value) < 0.05f) return;
+  // One pointer: let go of the brake before reaching for the throttle.
+  if (braking_) Brake(w, false);
+  w.input().DragSlider(*slider, value);
+  char text[32];
+  std::snprintf(text, sizeof text, "throttle %.1f", value);
+  Note(text);
+}
+
+void Autopilot::Brake(engine::World& w, bool held) {
+  if (braking_ == held) return;
+  engine::GameObject* brake = Child(w.Find(kHudName), kBrakeName);
+  if (!brake) return;
+  if (held)
+    w.input().Press(*brake);
+  else
+    w.input().Release(*brake);
+  braking_ = held;
+  Note(held ? "brake" : "brake off");
+}
+
+// A crossing train is in the way while it is on the line, or moving towards it.
+bool Autopilot::CrossingClear(engine::World& w, int index) {
+  const CrossingData& c = level_.crossings[static_cast<std::size_t>(index)];
+  engine::GameObject* train = Child(w.Find(LayoutName(level_.level)), c.id);
+  if (!train || !train->activeInHierarchy()) return true;
+  const glm::vec3 now = train->transform().position();
+  glm::vec3& seen = crossingSeen_[static_cast<std::size_t>(index)];
+  const bool moving = !std::isnan(seen.x) && glm::length(now - seen) > 1e-4f;
+  seen = now;
+  const glm::vec3 dir = glm::normalize(c.to - c.from);
+  const float along = glm::dot(now - c.crosses.position, dir);
+  const float reach = c.size.x * 0.5f + kCorridor;
+  if (along > reach) return true;         // gone past
+  if (std::abs(along) <= reach) return false;  // on the line
+  return !moving;                         // still to come: wait only once it is on its way
+}
+
+void Autopilot::Act(engine::World& w) {
+  engine::GameObject* layout = w.Find(LayoutName(level_.level));
+  TrainManager* driver = nullptr;
+  for (int box = 1; box <= 4 && !driver; ++box)
+    if (engine::GameObject* train = Child(layout, TrainName(level_.level, box)); train && train->activeInHierarchy())
+      driver = train->GetComponent<TrainManager>();
+  if (!driver || driver->Cars.empty() || !driver->Cars.front() || !driver->Cars.front()->Waggon) return;
+  const SplineController& front = *driver->Cars.front()->Waggon;
+
+  // Where the train is: the leg whose track the front body is on, never going back along the route.
+  const std::string track = front.spline() ? front.spline()->gameObject().name() : std::string();
+  for (std::size_t i = leg_; i < legs_.size(); ++i)
+    if (TrackObjectName(legs_[i].track) == track) {
+      leg_ = i;
+      distance_ = legs_[i].offset + front.position() - legs_[i].entry;
+      break;
+    }
+
+  // The departure: the HUD comes back when the driver is released; a moving band chosen before its
+  // first step would hand the followers no speed.
+  if (phase_ == Phase::Departure) {
+    auto* canvas = w.Find(kHudName) ? w.Find(kHudName)->GetComponent<engine::Canvas>() : nullptr;
+    if (!driver->enabled() || !canvas || !canvas->enabled()) return;
+    if (++readyFrames_ < kSettleFrames) return;
+    phase_ = Phase::Driving;
+    Note("departure");
+  }
+  if (phase_ == Phase::AtStation) return;
+
+  // Stopping distance: the brake takes the ramp back to its start at the next step, so about two steps'
+  // travel.
+  const float stopping = 2.0f * std::max(SplineController::staticspeed, 0.0f) + 0.5f;
+
+  // The station: ease down, then stop with the brake held.
+  if (distance_ >= station_ - stopping) {
+    Throttle(w, 0.0f);
+    Brake(w, true);
+    phase_ = Phase::AtStation;
+    return;
+  }
+
+  float wanted = distance_ >= station_ - kApproachDistance ? kApproach : kCruise;
+  bool hold = false;
+  for (Cue& cue : cues_) {
+    if (cue.done) continue;
+    switch (cue.kind) {
+      case Cue::Throw:
+        if (distance_ >= cue.at - kThrowAhead && distance_ < cue.at - kThrowLate) {
+          if (auto* lever = WidgetIn<engine::Slider>(w.Find(kHudName), kLeverName)) {
+            if (braking_) Brake(w, false);
+            w.input().DragSlider(*lever, lever->maxValue);
+            Note("junction");
+          }
+          cue.done = true;
+        } else if (distance_ >= cue.at) {
+          cue.done = true;
+        }
+        break;
+      case Cue::Crossing: {
+        const float holdAt = cue.at - kHoldMargin - level_.crossings[static_cast<std::size_t>(cue.crossing)].size.z * 0.5f;
+        if (distance_ > holdAt + stopping + 1.0f) {
+          cue.done = distance_ > cue.at + 50.0f;  // past it: only watch until the train is clear of it
+          break;
+        }
+        if (distance_ >= holdAt - kApproachDistance) wanted = std::min(wanted, kApproach);
+        if (distance_ >= holdAt - stopping && !CrossingClear(w, cue.crossing)) hold = true;
+        else if (distance_ >= holdAt - kApproachDistance) CrossingClear(w, cue.crossing);  // keep watching it move
+        break;
+      }
+      case Cue::Slow:
+        if (distance_ >= cue.at + cue.length) cue.done = true;
+        else if (distance_ >= cue.at - kSlowAhead) wanted = std::min(wanted, kSlow);
+        break;
+    }
+  }
+
+  if (hold) {
+    if (phase_ != Phase::Waiting) {
+      Throttle(w, 0.0f);
+      Brake(w, true);
+      phase_ = Phase::Waiting;
+    }
+    return;
+  }
+  if (phase_ == Phase::Waiting) phase_ = Phase::Driving;
+  Throttle(w, wanted);
+}
+
+}  // namespace content
