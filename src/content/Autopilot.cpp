@@ -40,49 +40,17 @@ T* WidgetIn(engine::GameObject* hud, const char* name) {
 }
 }  // namespace
 
-Autopilot::Autopilot(const LevelData& level) : level_(level) {
-  // The legs of the route: where each track is joined and left, by a junction or a follow-up.
-  const auto& route = level.player.route;
-  legs_.resize(route.size());
-  for (std::size_t i = 0; i < route.size(); ++i) legs_[i] = {route[i], 0, level.FindTrack(route[i])->length, 0};
-  std::vector<bool> throwBefore(route.size(), false);
-  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
-    const Track& here = *level.FindTrack(route[i]);
-    const Track& next = *level.FindTrack(route[i + 1]);
-    bool joined = false;
-    for (const ConnectionData& c : level.connections)
-      if (c.junction && c.points[0].track == route[i] && c.points[1].track == route[i + 1]) {
-        legs_[i].exit = here.curve->DistanceOfPoint(c.points[0].point);
-        legs_[i + 1].entry = next.curve->DistanceOfPoint(c.points[1].point);
-        throwBefore[i + 1] = !c.thrown;
-        joined = true;
-      }
-    for (const FollowUpData& f : level.followUps)
-      if (!joined && f.from.track == route[i] && f.to.track == route[i + 1]) {
-        legs_[i].exit = here.curve->DistanceOfPoint(f.from.point);
-        legs_[i + 1].entry = next.curve->DistanceOfPoint(f.to.point);
-        joined = true;
-      }
-  }
-  for (std::size_t i = 1; i < legs_.size(); ++i) {
-    legs_[i].offset = legs_[i - 1].offset + legs_[i - 1].exit - legs_[i - 1].entry;
-    if (throwBefore[i]) cues_.push_back({Cue::Throw, legs_[i].offset});
-  }
-
+Autopilot::Autopilot(const LevelData& level) : level_(level), legs_(RouteLegs(level)) {
+  for (const RouteLeg& leg : legs_)
+    if (leg.throwJunction) cues_.push_back({Cue::Throw, leg.offset});
   for (std::size_t i = 0; i < level.crossings.size(); ++i)
-    if (auto d = RouteDistance(level.crossings[i].crosses.track, level.crossings[i].crosses.at))
+    if (auto d = RouteDistance(legs_, level.crossings[i].crosses.track, level.crossings[i].crosses.at))
       cues_.push_back({Cue::Crossing, *d, 0, static_cast<int>(i)});
   for (const ZoneData& z : level.slowZones)
-    if (auto d = RouteDistance(z.place.track, z.place.at)) cues_.push_back({Cue::Slow, *d, z.length});
+    if (auto d = RouteDistance(legs_, z.place.track, z.place.at)) cues_.push_back({Cue::Slow, *d, z.length});
   std::sort(cues_.begin(), cues_.end(), [](const Cue& a, const Cue& b) { return a.at < b.at; });
-  station_ = RouteDistance(level.station.stop.track, level.station.stop.at).value_or(0.0f);
+  station_ = RouteDistance(legs_, level.station.stop.track, level.station.stop.at).value_or(0.0f);
   crossingSeen_.assign(level.crossings.size(), glm::vec3(NAN));
-}
-
-std::optional<float> Autopilot::RouteDistance(const std::string& track, float at) const {
-  for (const Leg& leg : legs_)
-    if (leg.track == track && at >= leg.entry - 1e-3f && at <= leg.exit + 1e-3f) return leg.offset + at - leg.entry;
-  return std::nullopt;
 }
 
 void Autopilot::Note(const std::string& what) {
@@ -146,7 +114,7 @@ void Autopilot::Act(engine::World& w) {
   for (std::size_t i = leg_; i < legs_.size(); ++i)
     if (TrackObjectName(legs_[i].track) == track) {
       leg_ = i;
-      distance_ = legs_[i].offset + front.position() - legs_[i].entry;
+      distance_ = legs_[i].offset + std::abs(front.position() - legs_[i].entry);
       break;
     }
 

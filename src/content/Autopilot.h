@@ -39,12 +39,6 @@ class Autopilot {
   const std::vector<std::string>& actions() const { return actions_; }
 
  private:
-  struct Leg {
-    std::string track;
-    float entry = 0;   // distance on the track where the route joins it
-    float exit = 0;    // distance where it leaves
-    float offset = 0;  // route distance at entry
-  };
   struct Cue {
     enum Kind { Throw, Crossing, Slow } kind;
     float at;           // route distance
@@ -53,14 +47,13 @@ class Autopilot {
     bool done = false;
   };
 
-  std::optional<float> RouteDistance(const std::string& track, float at) const;
   bool CrossingClear(engine::World& w, int crossing);
   void Throttle(engine::World& w, float value);
   void Brake(engine::World& w, bool held);
   void Note(const std::string& what);
 
   const LevelData& level_;
-  std::vector<Leg> legs_;
+  std::vector<RouteLeg> legs_;
   std::vector<Cue> cues_;
   float station_ = 0;
 

@@ -472,9 +472,8 @@ class Reader {
   // What only the whole level can tell.
   void Whole(LevelData& level) {
     const auto& route = level.player.route;
-    auto onRoute = [&](const Place& p) {
-      return p.track.empty() || std::find(route.begin(), route.end(), p.track) != route.end();
-    };
+    const std::vector<RouteLeg> legs = RouteLegs(level);
+    auto onRoute = [&](const Place& p) { return p.track.empty() || RouteDistance(legs, p.track, p.at).has_value(); };
     if (!route.empty() && !level.station.stop.track.empty() && level.station.stop.track != route.back())
       Error("/station/stop/track", "the station stands on the route's last track \"" + route.back() + "\"");
     if (level.startSwitches.size() > 1) Error("/startSwitches", "a level has at most one start switch");
@@ -516,6 +515,40 @@ glm::vec3 TrackPosition(const Track& track, float distance) {
 glm::vec3 TrackTangent(const Track& track, float distance) {
   SA_ASSERT(track.curve != nullptr, "TrackTangent: the track has not been read");
   return track.curve->TangentAtDistance(std::clamp(distance, 0.0f, track.length));
+}
+
+std::vector<RouteLeg> RouteLegs(const LevelData& level) {
+  const auto& route = level.player.route;
+  std::vector<RouteLeg> legs(route.size());
+  for (std::size_t i = 0; i < route.size(); ++i) legs[i] = {route[i], 0.0f, level.FindTrack(route[i])->length};
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const Track& here = *level.FindTrack(route[i]);
+    const Track& next = *level.FindTrack(route[i + 1]);
+    bool joined = false;
+    for (const ConnectionData& c : level.connections)
+      if (!joined && c.junction && c.points[0].track == route[i] && c.points[1].track == route[i + 1]) {
+        legs[i].exit = here.curve->DistanceOfPoint(c.points[0].point);
+        legs[i + 1].entry = next.curve->DistanceOfPoint(c.points[1].point);
+        legs[i + 1].throwJunction = !c.thrown;
+        joined = true;
+      }
+    for (const FollowUpData& f : level.followUps)
+      if (!joined && f.from.track == route[i] && f.to.track == route[i + 1]) {
+        legs[i].exit = here.curve->DistanceOfPoint(f.from.point);
+        legs[i + 1].entry = next.curve->DistanceOfPoint(f.to.point);
+        joined = true;
+      }
+  }
+  for (std::size_t i = 1; i < legs.size(); ++i)
+    legs[i].offset = legs[i - 1].offset + std::abs(legs[i - 1].exit - legs[i - 1].entry);
+  return legs;
+}
+
+std::optional<float> RouteDistance(const std::vector<RouteLeg>& legs, const std::string& track, float distance) {
+  for (const RouteLeg& leg : legs)
+    if (leg.track == track && distance >= std::min(leg.entry, leg.exit) - 1e-3f && distance <= std::max(leg.entry, leg.exit) + 1e-3f)
+      return leg.offset + std::abs(distance - leg.entry);
+  return std::nullopt;
 }
 
 LevelRead ReadLevel(std::string_view text, const std::string& fileName) {

@@ -173,6 +173,21 @@ struct LevelData {
   const Track* FindTrack(std::string_view id) const;
 };
 
+// One track of the player's route: where the route joins it and leaves it, and the route distance (world
+// units from the train's start track's first point) at the join.
+struct RouteLeg {
+  std::string track;
+  float entry = 0.0f;
+  float exit = 0.0f;
+  float offset = 0.0f;
+  bool throwJunction = false;  // the route reaches this leg through a junction that starts unthrown
+};
+
+// The legs of a level's route, in order (the level must have been read).
+std::vector<RouteLeg> RouteLegs(const LevelData& level);
+// Route distance of `distance` along `track`, or nullopt when the route does not pass there.
+std::optional<float> RouteDistance(const std::vector<RouteLeg>& legs, const std::string& track, float distance);
+
 // A read that either produced a level or says what is wrong. Each error reads
 // "<file>: <JSON path>: <problem>", the path in JSON Pointer form ("/tracks/0/points/3").
 struct LevelRead {
