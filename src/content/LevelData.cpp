@@ -45,9 +45,11 @@ class Reader {
       Error(path, "must be an object");
       return false;
     }
-    for (const auto& [key, value] : o.items())
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      const std::string& key = it.key();
       if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
         Error(path + "/" + key, "unknown key");
+    }
     return true;
   }
 
@@ -476,6 +478,8 @@ class Reader {
     auto onRoute = [&](const Place& p) { return p.track.empty() || RouteDistance(legs, p.track, p.at).has_value(); };
     if (!route.empty() && !level.station.stop.track.empty() && level.station.stop.track != route.back())
       Error("/station/stop/track", "the station stands on the route's last track \"" + route.back() + "\"");
+    else if (!onRoute(level.station.stop) || level.station.stop.track.empty())
+      Error("/station/stop", "the station stands where the route passes, on its last track");
     if (level.startSwitches.size() > 1) Error("/startSwitches", "a level has at most one start switch");
     if (!level.otherTrains.empty() && level.startSwitches.empty())
       Error("/otherTrains", "other trains need a start switch to run");

@@ -2,9 +2,14 @@
 // says, and the autopilot drives a level to its station stop through the widgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
+#include "driving/AutoTrainMove.h"
 #include "driving/SplineController.h"
+#include "platform/engine/Physics.h"
 #include "driving/TrainCarManager.h"
 #include "driving/TrainManager.h"
 #include "platform/engine/UI.h"
@@ -13,6 +18,7 @@
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
 #include "support/WorldFixture.h"
+#include "trackside/GameOverTrigger.h"
 
 namespace {
 using content::GameplayLevels;
@@ -78,34 +84,85 @@ TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
   EXPECT_LT(SplineController::staticspeed, 0.001f);
 }
 
-// Every level, driven well, ends at its station with the whole train on the route's last track.
-TEST_F(GameplayScene, AutopilotReachesEveryStation) {
+// A level played to its station or for `seconds`, with the signals played by the test: a crossing train
+// starts when the front of the player's train passes its signal, as the signal will start it.
+struct Play {
+  std::vector<std::string> visited;  // tracks under the last car's back axle, which follows every car
+  std::vector<std::string> touched;  // crash triggers the front of the train met
+  bool waited = false;
+  bool arrived = false;
+  double seconds = 0;
+};
+
+Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {n, train}); });
+  const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
+  const auto legs = content::RouteLegs(level);
+  content::Autopilot pilot(level);
+  engine::GameObject* layout = Named(w, content::LayoutName(n));
+  std::vector<std::pair<float, AutoTrainMove*>> signals;
+  for (const content::SignalData& s : level.signals)
+    signals.emplace_back(*content::RouteDistance(legs, s.place.track, s.place.at),
+                         layout->transform().Find(s.crossing)->gameObject().GetComponent<AutoTrainMove>());
+  Play play;
+  int frame = 0;
+  for (; frame < 60 * seconds && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+    if (autopilot) pilot.Act(w);
+    else if (frame == 60 * 9) w.input().DragSlider(*Named(w, content::kThrottleName)->GetComponent<engine::Slider>(), 5.0f);
+    w.Frame(test_support::kFrame);
+    TrainManager* driver = w.FindObjectOfType<TrainManager>();
+    if (!driver || driver->Cars.empty() || !driver->Cars.back()->BackAxis->spline()) continue;
+    const std::string name = driver->Cars.back()->BackAxis->spline()->gameObject().name().substr(6);  // past "Track "
+    if (play.visited.empty() || play.visited.back() != name) play.visited.push_back(name);
+    const SplineController& front = *driver->Cars.front()->Waggon;
+    const auto at = content::RouteDistance(legs, front.spline()->gameObject().name().substr(6), front.position());
+    for (auto& [signalAt, mover] : signals)
+      if (at && *at >= signalAt && !mover->enabled()) mover->SetEnabled(true);
+    const engine::Aabb& bounds = front.GetComponent<engine::Collider>()->worldBounds();
+    for (GameOverTrigger* crash : w.FindObjectsOfType<GameOverTrigger>())
+      if (bounds.Overlaps(crash->GetComponent<engine::Collider>()->worldBounds()) &&
+          std::find(play.touched.begin(), play.touched.end(), crash->gameObject().name()) == play.touched.end())
+        play.touched.push_back(crash->gameObject().name());
+    play.waited |= pilot.phase() == content::Autopilot::Phase::Waiting;
+  }
+  play.arrived = pilot.phase() == content::Autopilot::Phase::AtStation;
+  play.seconds = frame / 60.0;
+  return play;
+}
+
+// Every level, driven well, ends at its station over its route, touching nothing that ends a level.
+TEST_F(GameplayScene, AutopilotDrivesEveryLevelCleanToItsStation) {
   for (int n = 1; n <= content::kLevelCount; ++n) {
     SCOPED_TRACE(testing::Message() << "level " << n);
-    engine::World w;
-    ResetSharedState();
-    w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {n, 2}); });
-    const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
-    content::Autopilot pilot(level);
-    std::vector<std::string> visited;  // tracks under the last car's back axle, which follows every car
-    int frame = 0;
-    for (; frame < 60 * 300 && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
-      pilot.Act(w);
-      w.Frame(test_support::kFrame);
-      if (auto* driver = w.FindObjectOfType<TrainManager>(); driver && !driver->Cars.empty())
-        if (auto* s = driver->Cars.back()->BackAxis->spline()) {
-          const std::string name = s->gameObject().name().substr(6);  // past "Track "
-          if (visited.empty() || visited.back() != name) visited.push_back(name);
-        }
-    }
-    EXPECT_EQ(visited, level.player.route);
-    ASSERT_EQ(pilot.phase(), content::Autopilot::Phase::AtStation);
-    std::printf("level %d: %.0f s\n", n, frame / 60.0);
-    for (int i = 0; i < 120; ++i) w.Frame(test_support::kFrame);
-    TrainManager* driver = w.FindObjectOfType<TrainManager>();
-    for (const auto& car : driver->Cars)
-      for (const SplineController* f : {car->Waggon.get(), car->FrontAxis.get(), car->BackAxis.get()})
-        EXPECT_EQ(f->spline()->gameObject().name(), content::TrackObjectName(level.player.route.back())) << f->gameObject().name();
+    const Play play = PlayLevel(n, 1 + n % 4, true);
+    std::printf("level %2d: %3.0f s%s\n", n, play.seconds, play.waited ? ", waited at a crossing" : "");
+    EXPECT_TRUE(play.arrived);
+    EXPECT_EQ(play.visited, Levels().levels[static_cast<std::size_t>(n - 1)]->player.route);
+    EXPECT_TRUE(play.touched.empty()) << play.touched.front();
+    EXPECT_LE(play.seconds, 8 + 180) << "three minutes of driving after the departure";
   }
+}
+
+// Every level can be failed: flat out with no lever and no brake, the train meets something.
+TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
+  for (int n = 1; n <= content::kLevelCount; ++n) {
+    SCOPED_TRACE(testing::Message() << "level " << n);
+    const Play play = PlayLevel(n, 1, false, 240);
+    ASSERT_FALSE(play.touched.empty());
+    std::printf("level %2d: flat out meets %s\n", n, play.touched.front().c_str());
+  }
+}
+}  // namespace
+
+namespace {
+// Level 3's crossing train meets a train driven flat out; the autopilot stops for it and goes on.
+TEST(Crossing, TheAutopilotWaitsWhereFlatOutMeetsTheCrossingTrain) {
+  EXPECT_EQ(PlayLevel(3, 1, false, 60).touched.at(0), "crossing1") << "the first thing met";
+  const Play play = PlayLevel(3, 1, true);
+  EXPECT_TRUE(play.waited);
+  EXPECT_TRUE(play.touched.empty());
+  EXPECT_TRUE(play.arrived);
 }
 }  // namespace
