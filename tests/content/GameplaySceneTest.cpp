@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/SplineController.h"
 #include "platform/engine/Physics.h"
+#include "platform/splines/Spline.h"
 #include "driving/TrainCarManager.h"
 #include "driving/TrainManager.h"
 #include "platform/engine/UI.h"
@@ -157,6 +160,58 @@ TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
 }  // namespace
 
 namespace {
+// A test recorder for the doors' trigger: every tag that enters it.
+class EntryRecorder : public engine::Component {
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter(engine::Collider& other) override { tags.push_back(other.gameObject().tag()); }
+};
+
+// In a level without a station walk the six waiting passengers meet the doors once each as the train
+// comes in, and no more while it stands.
+TEST(Doors, EachWaitingPassengerBoardsOnce) {
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {4, 1}); });
+  const int box = LevelManager::BoxFor(4, 1);
+  auto& doors = Named(w, content::TrainName(4, box) + " Doors")->AddComponent<EntryRecorder>();
+  content::Autopilot pilot(*Levels().levels[3]);
+  for (int frame = 0; frame < 60 * 300 && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+    pilot.Act(w);
+    w.Frame(test_support::kFrame);
+  }
+  for (int frame = 0; frame < 60 * 5; ++frame) w.Frame(test_support::kFrame);
+  std::vector<std::string> passengers;
+  for (const std::string& t : doors.tags)
+    if (t.rfind("pass", 0) == 0) passengers.push_back(t);
+  std::sort(passengers.begin(), passengers.end());
+  EXPECT_EQ(passengers, (std::vector<std::string>{"pass1", "pass2", "pass3", "pass4", "pass5", "pass6"}));
+}
+
+// A broken file leaves its level empty, names the problem in the log, and the other levels build.
+TEST(BrokenLevel, IsLeftEmptyAndReported) {
+  const auto dir = std::filesystem::temp_directory_path() / "sa-broken-level";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(content::LevelsFolder(), dir);
+  {
+    std::ofstream out(dir / "level05.json", std::ios::trunc);
+    out << R"({"format": 1, "level": 5, "tracks": [{"id": "main", "points": [[0, 0, 0]]}]})";
+  }
+  const GameplayLevels levels = content::LoadLevels(dir);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(levels.levels[4]);
+  ASSERT_FALSE(levels.errors.empty());
+  EXPECT_EQ(levels.errors.front(), "level05.json: /tracks/0/points: a track needs at least two points");
+
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, levels, {5, 1}); });
+  w.Frame(test_support::kFrame);
+  EXPECT_TRUE(w.LogContains(levels.errors.front()));
+  EXPECT_EQ(w.FindObjectsOfType<splines::Spline>().size(), 0u) << "no track at all in the chosen level";
+  EXPECT_NE(Named(w, content::LayoutName(4))->transform().Find(content::TrackObjectName("main")), nullptr);
+}
+
 // Level 3's crossing train meets a train driven flat out; the autopilot stops for it and goes on.
 TEST(Crossing, TheAutopilotWaitsWhereFlatOutMeetsTheCrossingTrain) {
   EXPECT_EQ(PlayLevel(3, 1, false, 60).touched.at(0), "crossing1") << "the first thing met";
