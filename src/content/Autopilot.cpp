@@ -10,7 +10,6 @@
 #include "driving/SplineController.h"
 #include "driving/TrainCarManager.h"
 #include "driving/TrainManager.h"
-#include "platform/engine/UI.h"
 #include "platform/splines/Spline.h"
 
 namespace content {
@@ -59,13 +58,33 @@ void Autopilot::Note(const std::string& what) {
   actions_.push_back(what + where);
 }
 
+bool Autopilot::Look(engine::World& w) {
+  if (!hud_ || !throttle_ || !lever_ || !brake_) {
+    engine::GameObject* hud = w.Find(kHudName);
+    if (!hud) return false;
+    hud_ = hud->GetComponent<engine::Canvas>();
+    throttle_ = WidgetIn<engine::Slider>(hud, kThrottleName);
+    lever_ = WidgetIn<engine::Slider>(hud, kLeverName);
+    brake_ = Child(hud, kBrakeName);
+    crossingTrains_.clear();
+  }
+  if (!driver_) {
+    engine::GameObject* layout = w.Find(LayoutName(level_.level));
+    for (int box = 1; box <= 4 && !driver_; ++box)
+      if (engine::GameObject* train = Child(layout, TrainName(level_.level, box)); train && train->activeInHierarchy())
+        driver_ = train->GetComponent<TrainManager>();
+    crossingTrains_.clear();
+    for (const CrossingData& c : level_.crossings) crossingTrains_.emplace_back(Child(layout, c.id));
+  }
+  return hud_ && throttle_ && lever_ && brake_ && driver_ && !driver_->Cars.empty() && driver_->Cars.front() &&
+         driver_->Cars.front()->Waggon;
+}
+
 void Autopilot::Throttle(engine::World& w, float value) {
-  engine::GameObject* hud = w.Find(kHudName);
-  auto* slider = WidgetIn<engine::Slider>(hud, kThrottleName);
-  if (!slider || std::abs(slider->value() - value) < 0.05f) return;
+  if (std::abs(throttle_->value() - value) < 0.05f) return;
   // One pointer: let go of the brake before reaching for the throttle.
   if (braking_) Brake(w, false);
-  w.input().DragSlider(*slider, value);
+  w.input().DragSlider(*throttle_, value);
   char text[32];
   std::snprintf(text, sizeof text, "throttle %.1f", value);
   Note(text);
@@ -73,20 +92,18 @@ void Autopilot::Throttle(engine::World& w, float value) {
 
 void Autopilot::Brake(engine::World& w, bool held) {
   if (braking_ == held) return;
-  engine::GameObject* brake = Child(w.Find(kHudName), kBrakeName);
-  if (!brake) return;
   if (held)
-    w.input().Press(*brake);
+    w.input().Press(*brake_);
   else
-    w.input().Release(*brake);
+    w.input().Release(*brake_);
   braking_ = held;
   Note(held ? "brake" : "brake off");
 }
 
 // A crossing train is in the way while it is on the line, or moving towards it.
-bool Autopilot::CrossingClear(engine::World& w, int index) {
+bool Autopilot::CrossingClear(int index) {
   const CrossingData& c = level_.crossings[static_cast<std::size_t>(index)];
-  engine::GameObject* train = Child(w.Find(LayoutName(level_.level)), c.id);
+  engine::GameObject* train = crossingTrains_[static_cast<std::size_t>(index)].get();
   if (!train || !train->activeInHierarchy()) return true;
   const glm::vec3 now = train->transform().position();
   glm::vec3& seen = crossingSeen_[static_cast<std::size_t>(index)];
@@ -101,12 +118,8 @@ bool Autopilot::CrossingClear(engine::World& w, int index) {
 }
 
 void Autopilot::Act(engine::World& w) {
-  engine::GameObject* layout = w.Find(LayoutName(level_.level));
-  TrainManager* driver = nullptr;
-  for (int box = 1; box <= 4 && !driver; ++box)
-    if (engine::GameObject* train = Child(layout, TrainName(level_.level, box)); train && train->activeInHierarchy())
-      driver = train->GetComponent<TrainManager>();
-  if (!driver || driver->Cars.empty() || !driver->Cars.front() || !driver->Cars.front()->Waggon) return;
+  if (!Look(w)) return;
+  TrainManager* driver = driver_.get();
   const SplineController& front = *driver->Cars.front()->Waggon;
 
   // Where the train is: the leg whose track the front body is on, never going back along the route.
@@ -121,8 +134,7 @@ void Autopilot::Act(engine::World& w) {
   // The departure: the HUD comes back when the driver is released; a moving band chosen before its
   // first step would hand the followers no speed.
   if (phase_ == Phase::Departure) {
-    auto* canvas = w.Find(kHudName) ? w.Find(kHudName)->GetComponent<engine::Canvas>() : nullptr;
-    if (!driver->enabled() || !canvas || !canvas->enabled()) return;
+    if (!driver->enabled() || !hud_->enabled()) return;
     if (++readyFrames_ < kSettleFrames) return;
     phase_ = Phase::Driving;
     Note("departure");
@@ -148,11 +160,9 @@ void Autopilot::Act(engine::World& w) {
     switch (cue.kind) {
       case Cue::Throw:
         if (distance_ >= cue.at - kThrowAhead && distance_ < cue.at - kThrowLate) {
-          if (auto* lever = WidgetIn<engine::Slider>(w.Find(kHudName), kLeverName)) {
-            if (braking_) Brake(w, false);
-            w.input().DragSlider(*lever, lever->maxValue);
-            Note("junction");
-          }
+          if (braking_) Brake(w, false);
+          w.input().DragSlider(*lever_, lever_->maxValue);
+          Note("junction");
           cue.done = true;
         } else if (distance_ >= cue.at) {
           cue.done = true;
@@ -165,8 +175,8 @@ void Autopilot::Act(engine::World& w) {
           break;
         }
         if (distance_ >= holdAt - kApproachDistance) wanted = std::min(wanted, kApproach);
-        if (distance_ >= holdAt - stopping && !CrossingClear(w, cue.crossing)) hold = true;
-        else if (distance_ >= holdAt - kApproachDistance) CrossingClear(w, cue.crossing);  // keep watching it move
+        if (distance_ >= holdAt - stopping && !CrossingClear(cue.crossing)) hold = true;
+        else if (distance_ >= holdAt - kApproachDistance) CrossingClear(cue.crossing);  // keep watching it move
         break;
       }
       case Cue::Slow:

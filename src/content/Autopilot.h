@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "content/LevelData.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/UI.h"
 #include "platform/engine/World.h"
-
-class TrainManager;
+#include "driving/TrainManager.h"
 
 namespace content {
 
@@ -47,7 +48,9 @@ class Autopilot {
     bool done = false;
   };
 
-  bool CrossingClear(engine::World& w, int crossing);
+  // Finds the widgets, the train and the crossing trains once; a reloaded scene is found again.
+  bool Look(engine::World& w);
+  bool CrossingClear(int crossing);
   void Throttle(engine::World& w, float value);
   void Brake(engine::World& w, bool held);
   void Note(const std::string& what);
@@ -62,6 +65,11 @@ class Autopilot {
   float distance_ = 0;
   int readyFrames_ = 0;
   bool braking_ = false;
+  engine::Ref<engine::Canvas> hud_;
+  engine::Ref<engine::Slider> throttle_, lever_;
+  engine::Ref<engine::GameObject> brake_;
+  engine::Ref<TrainManager> driver_;
+  std::vector<engine::Ref<engine::GameObject>> crossingTrains_;
   std::vector<glm::vec3> crossingSeen_;  // last seen place of each crossing train
   std::vector<std::string> actions_;
 };

@@ -304,16 +304,10 @@ class LevelBuilder {
         GameObject& cp = Placed(w_, t.id + " cp" + std::to_string(i), root, t.points[i]);
         cp.AddComponent<splines::ControlPoint>();
       }
-      // Sleepers every few metres along the line, one ribbon piece per stretch.
-      for (float d = 0; d < t.length; d += 25.0f) {
-        const float len = std::min(25.0f, t.length - d);
-        GameObject& piece = Placed(w_, "Rail", root, TrackPosition(t, d + len * 0.5f));
-        piece.transform().SetRotation(AlongGround(TrackTangent(t, d + len * 0.5f)));
-        auto& r = piece.AddComponent<engine::MeshRenderer>();
-        r.primitive = P::Ribbon;
-        r.materials.push_back(parts_.paint.track);
-        piece.transform().SetLocalScale({len, 0.2f, 3.0f});
-      }
+      // The renderer draws a ribbon along the spline of the object it sits on.
+      auto& ribbon = root.AddComponent<engine::MeshRenderer>();
+      ribbon.primitive = P::Ribbon;
+      ribbon.materials.push_back(parts_.paint.track);
     }
     for (const ConnectionData& c : level_.connections) {
       auto connection = splines::Connection::Create();
