@@ -576,7 +576,7 @@ class LevelBuilder {
     Box(station, s.size, true);
     parts_.stationTriggers.push_back(&station);  // its component comes once every station camera exists
 
-    const glm::vec3 side = glm::cross(kUp, Along(level_, s.stop));
+    const glm::vec3 side = glm::cross(Along(level_, s.stop), kUp);  // the passengers' side
     GameObject& platform = Placed(w_, "Platform", layout_, s.stop.position - Along(level_, s.stop) * 14.0f + side * 9.0f);
     platform.transform().SetRotation(station.transform().rotation());
     Look(w_, platform, P::Box, {40, 1, 8}, parts_.paint.platform, {0, 0.5f, 0});

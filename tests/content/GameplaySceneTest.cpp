@@ -9,6 +9,7 @@
 
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
+#include "content/Scenes.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/SplineController.h"
 #include "platform/engine/Physics.h"
@@ -70,6 +71,29 @@ TEST_F(GameplayScene, EveryLevelAndTrainStartsOnItsOwnLayout) {
       if (level <= 9) EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
       EXPECT_EQ(w.FindObjectsOfType<TrainManager>().size(), 1u);
     }
+}
+
+// Loaded from the build list after the menu, the scene takes the level and train from the persistent
+// screen controller.
+TEST(GameplaySceneLoad, TakesTheChoiceOfThePersistentScreenController) {
+  ResetSharedState();
+  engine::World w;
+  w.SetBuildList(content::BuildList());
+  w.BuildNow([](engine::World& world) {
+    engine::GameObject& o = world.CreateObject("GUIManager");
+    auto& gui = o.AddComponent<GUIManager>();
+    gui.SelectedTrain = 4;
+    content::SelectLevel(gui, 8);
+    world.DontDestroyOnLoad(o);
+  });
+  w.LoadSceneNow(content::kGameplayScene);
+  w.Frame(test_support::kFrame);
+  EXPECT_EQ(w.sceneName(), "Level1");
+  EXPECT_EQ(w.FindObjectsOfType<GUIManager>(true).size(), 1u) << "no stand-in beside the persistent one";
+  EXPECT_TRUE(Named(w, content::LayoutName(8))->activeInHierarchy());
+  EXPECT_TRUE(Named(w, content::TrainName(8, 4))->activeInHierarchy());
+  EXPECT_FALSE(Named(w, content::LayoutName(10))->activeInHierarchy());
+  ResetSharedState();
 }
 
 TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
