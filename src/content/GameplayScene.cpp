@@ -321,7 +321,7 @@ class LevelBuilder {
       junction.sliderturn = parts_.lever;
       parts_.lever->onDragEnd.push_back(engine::Binding::To(junction, "DragExit"));
       const Track& branch = *level_.FindTrack(c.points[1].track);
-      const float along = level_.FindTrack(c.points[1].track)->curve->DistanceOfPoint(c.points[1].point) + 25.0f;
+      const float along = branch.curve->DistanceOfPoint(c.points[1].point) + 25.0f;
       Box(point.gameObject(), {30, 10, 30}, true, TrackPosition(branch, along) - point.position());
     }
     for (const FollowUpData& f : level_.followUps) PointOf(f.from).SetFollowUp(&PointOf(f.to), f.heading);
