@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "audio/SoundManager.h"
+#include "content/GameplayScene.h"
 #include "content/MenuCanvas.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
@@ -51,7 +52,7 @@ void BuildMenu(engine::World& w) {
   w.CreateObject("ReturnHandler").AddComponent<cancelloading>();
 }
 
-void BuildLevel1(engine::World& w) { w.CreateObject("Level1"); }
+void BuildLevel1(engine::World& w) { BuildGameplayScene(w); }
 }  // namespace
 
 std::vector<engine::SceneEntry> BuildList() {

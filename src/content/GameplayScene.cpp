@@ -1,0 +1,774 @@
+// The gameplay scene, built the way a level designer sets it up.
+//
+//   1. Reading the ten level files.
+//   2. Small builders: looks, colliders, rotations.
+//   3. Components that come with the track-side and station work: one function per kind, where their
+//      components are attached once those classes exist. Everything else about those objects (name, tag,
+//      place, collider, looks) is built already.
+//   4. One level's layout: tracks, trains, zones, signals, obstacles, tunnels, the station.
+//   5. The scene: persistent stand-ins, HUD and cab controls, the ten layouts, the bootstrap.
+#include "content/GameplayScene.h"
+
+#include <cmath>
+#include <map>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "audio/SoundManager.h"
+#include "driving/AutoTrainMove.h"
+#include "driving/AutoTrainSttings.h"
+#include "driving/GameOver.h"
+#include "driving/MDJunctionControl.h"
+#include "driving/SplineController.h"
+#include "driving/SplineController1.h"
+#include "driving/StartTrainMovement.h"
+#include "driving/TrainCarManager.h"
+#include "driving/TrainCarManager1.h"
+#include "driving/TrainManager.h"
+#include "driving/TrainManager1.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/UI.h"
+#include "platform/splines/Spline.h"
+#include "progress/GameManager.h"
+#include "progress/LevelManager.h"
+#include "screens/GUIManager.h"
+#include "station/levelCompleteTrigger.h"
+#include "station/passengers.h"
+#include "trackside/GameOverTrigger.h"
+
+namespace content {
+
+// ---- 1. Reading -------------------------------------------------------------------------------------
+
+GameplayLevels LoadLevels(const std::filesystem::path& folder) {
+  GameplayLevels out;
+  for (int n = 1; n <= kLevelCount; ++n) {
+    LevelRead read = ReadLevelFile(folder / LevelFileName(n));
+    out.levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
+    for (std::string& e : read.errors) out.errors.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::string LayoutName(int level) { return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level); }
+std::string TrackObjectName(const std::string& id) { return "Track " + id; }
+std::string TrainName(int level, int box) { return "L" + std::to_string(level) + "Train" + std::to_string(box); }
+
+void SelectLevel(GUIManager& gui, int level) {
+  SA_ASSERT(level >= 1 && level <= kLevelCount, "SelectLevel: level 1 to 10");
+  if (level <= 7) {
+    gui.level1 = level;
+  } else if (level == 8) {
+    gui.level3 = 2;
+  } else if (level == 9) {
+    gui.level3 = 1;
+    gui.level1 = 0;
+  }
+}
+
+int SelectedLevel(const GUIManager& gui) {
+  // The bootstrap carries out every row that holds; the last layout it activates is the one played.
+  if (gui.level3 == 1) return 9;
+  if (gui.level3 == 2) return 8;
+  if (gui.level1 >= 1 && gui.level1 <= 7) return gui.level1;
+  return 10;
+}
+
+namespace {
+using engine::GameObject;
+using engine::World;
+
+// ---- 2. Small builders ------------------------------------------------------------------------------
+
+constexpr float kCarPitch = 11.0f;  // car length and gap
+constexpr int kPlayerCars = 4;
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+struct Palette {
+  engine::MaterialRef track, ground, obstacle, trap, red, green, yellow, post, crane, tunnel, platform, passenger;
+  std::array<engine::MaterialRef, 4> trains;
+  engine::MaterialRef otherTrain, crossingTrain;
+};
+
+engine::MaterialRef Paint(const char* name, glm::vec4 colour) {
+  auto m = std::make_shared<engine::Material>(name);
+  m->SetColor("_Color", colour);
+  return m;
+}
+
+Palette MakePalette() {
+  Palette p;
+  p.track = Paint("Track", {0.35f, 0.3f, 0.25f, 1});
+  p.ground = Paint("Ground", {0.3f, 0.55f, 0.25f, 1});
+  p.obstacle = Paint("Rock", {0.45f, 0.4f, 0.35f, 1});
+  p.trap = Paint("Trap", {0.6f, 0.2f, 0.1f, 1});
+  p.red = Paint("LampRed", {0.9f, 0.1f, 0.1f, 1});
+  p.green = Paint("LampGreen", {0.1f, 0.85f, 0.2f, 1});
+  p.yellow = Paint("LampYellow", {0.95f, 0.8f, 0.1f, 1});
+  p.post = Paint("Post", {0.2f, 0.2f, 0.2f, 1});
+  p.crane = Paint("Crane", {0.95f, 0.6f, 0.1f, 1});
+  p.tunnel = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
+  p.platform = Paint("Platform", {0.7f, 0.7f, 0.65f, 1});
+  p.passenger = Paint("Passenger", {0.2f, 0.4f, 0.8f, 1});
+  p.trains = {Paint("TrainBlue", {0.15f, 0.35f, 0.8f, 1}), Paint("TrainRed", {0.8f, 0.15f, 0.15f, 1}),
+              Paint("TrainGreen", {0.1f, 0.6f, 0.3f, 1}), Paint("TrainGold", {0.85f, 0.7f, 0.2f, 1})};
+  p.otherTrain = Paint("Freight", {0.4f, 0.3f, 0.25f, 1});
+  p.crossingTrain = Paint("CrossingTrain", {0.6f, 0.6f, 0.65f, 1});
+  return p;
+}
+
+// A shape to look at, on a child so its scale leaves the parent's colliders alone.
+GameObject& Look(World& w, GameObject& parent, engine::MeshRenderer::Primitive shape, glm::vec3 scale,
+                 const engine::MaterialRef& material, glm::vec3 at = glm::vec3(0.0f)) {
+  GameObject& o = w.CreateObject("Model", &parent);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalScale(scale);
+  auto& r = o.AddComponent<engine::MeshRenderer>();
+  r.primitive = shape;
+  r.materials.push_back(material);
+  return o;
+}
+
+engine::Collider& Box(GameObject& o, glm::vec3 size, bool trigger, glm::vec3 center = glm::vec3(0.0f)) {
+  auto& c = o.AddComponent<engine::Collider>();
+  c.size = size;
+  c.isTrigger = trigger;
+  c.center = center;
+  return c;
+}
+
+// Turns local +x onto `direction` in the ground plane.
+glm::quat AlongGround(glm::vec3 direction) {
+  return glm::angleAxis(std::atan2(-direction.z, direction.x), kUp);
+}
+
+glm::quat Facing(glm::vec3 from, glm::vec3 to) {
+  const glm::vec3 d = to - from;
+  if (glm::length(d) < 1e-3f) return glm::quat(1, 0, 0, 0);
+  return glm::quatLookAtLH(glm::normalize(d), kUp);
+}
+
+GameObject& Placed(World& w, const std::string& name, GameObject& parent, glm::vec3 position) {
+  GameObject& o = w.CreateObject(name, &parent);
+  o.transform().SetPosition(position);
+  return o;
+}
+
+// The track tangent at a place on a track, flat; +x for world places.
+glm::vec3 Along(const LevelData& level, const Place& p) {
+  if (p.track.empty()) return {1, 0, 0};
+  glm::vec3 t = TrackTangent(*level.FindTrack(p.track), p.at);
+  t.y = 0;
+  return glm::length(t) > 1e-4f ? glm::normalize(t) : glm::vec3(1, 0, 0);
+}
+
+// A trigger volume on the line, turned with the track.
+GameObject& Zone(World& w, const std::string& name, GameObject& parent, const LevelData& level, const ZoneData& z) {
+  GameObject& o = Placed(w, name, parent, z.place.position);
+  o.transform().SetRotation(AlongGround(Along(level, z.place)));
+  Box(o, z.size, true);
+  return o;
+}
+
+// A lamp post beside the line; the red lamp is a square, the green one round, so the shape tells them
+// apart as well as the colour.
+struct Lamps {
+  GameObject* red;
+  GameObject* green;
+};
+
+Lamps LampPost(World& w, GameObject& parent, glm::vec3 at, const Palette& paint) {
+  using P = engine::MeshRenderer::Primitive;
+  GameObject& post = Placed(w, "Post", parent, at);
+  Look(w, post, P::Cylinder, {0.3f, 5.0f, 0.3f}, paint.post, {0, 2.5f, 0});
+  GameObject& red = w.CreateObject("Red", &post);
+  red.transform().SetLocalPosition({0, 5.6f, 0});
+  Look(w, red, P::Box, {0.8f, 0.8f, 0.3f}, paint.red);
+  GameObject& green = w.CreateObject("Green", &post);
+  green.transform().SetLocalPosition({0, 4.6f, 0});
+  Look(w, green, P::Sphere, {0.8f, 0.8f, 0.8f}, paint.green);
+  red.SetActive(false);
+  return {&red, &green};
+}
+
+// ---- 3. Components that come with the track-side and station work ------------------------------------
+//
+// Each function below receives objects that are complete apart from the component named in its comment.
+// Where a class already exists it is attached with the fields it has today.
+
+// Crash trigger on `o` (its trigger collider is there): GameOverTrigger with Blast = the "Blast"
+// template and target = `o` itself.
+void AttachCrashTrigger(GameObject& o) { o.AddComponent<GameOverTrigger>(); }
+
+// Animated obstacle `kind` ("DT_01" ... "DT_06") on `o`, whose Animation already holds the clips that
+// kind plays; a DT_06 acts on the object tagged "spikes" below `o`.
+void AttachTrap(GameObject& o, const std::string& kind) {}
+
+// Signal on the line: TrafficSignal with Red, Green and AutoTrain = `crossingTrain`.
+void AttachSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {}
+
+// Green-signal volume where a crossing train stops: TrafficSignalGreen with Red, Green and AutoTrain.
+void AttachGreenSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {}
+
+// Crane crossing: CraneMovement with Red, Green and MovePart = `arm` (it carries the animator).
+void AttachCrane(GameObject& trigger, const Lamps& lamps, GameObject& arm) {}
+
+// Road traffic light: TrafficLight or TrafficLightRealistic with the three lamps' Light components.
+void AttachTrafficLight(GameObject& o, bool realistic, engine::Light& red, engine::Light& green, engine::Light& yellow) {}
+
+// Horn zone: AutoHorn with ApplyBrake = `hint`.
+void AttachHornZone(GameObject& zone, GameObject& hint) {}
+
+// Throttle hint zone: SliderPopUp with HoldSlider = `hint`.
+void AttachHintZone(GameObject& zone, GameObject& hint) {}
+
+// Tunnel: AtmoXfade with skyMat = the scene's sky, dirLight = `sun`; dark values for under cover.
+void AttachTunnel(GameObject& zone, engine::Light& sun) {}
+
+// Station trigger: levelCompleteTrigger with fcams = `cameras` and camLerpPos = `targets` (the same
+// list in every level, indexed by the station variant's camera index).
+void AttachStation(GameObject& trigger, const std::vector<GameObject*>& cameras, const std::vector<GameObject*>& targets) {
+  trigger.AddComponent<levelCompleteTrigger>();
+}
+
+// A passenger (or a train's doors in the levels without a walk): counts arrivals on its trigger.
+void AttachPassenger(GameObject& o) { o.AddComponent<passengers>(); }
+
+// ---- 4. One level -----------------------------------------------------------------------------------
+
+// The levels whose station walks its passengers, by variant; the others board through the train's doors.
+enum class Boarding { Group, Staggered, Doors };
+
+Boarding BoardingOf(int level) {
+  if (level == 1 || level == 3 || level == 9) return Boarding::Group;
+  if (level == 2 || level == 8) return Boarding::Staggered;
+  return Boarding::Doors;
+}
+
+// Index of a level's camera in the station camera list, as the station variants number them.
+int StationCameraIndex(int level) {
+  static constexpr int kIndex[kLevelCount] = {0, 1, 2, 3, 4, 5, 8, 7, 6, 9};
+  return kIndex[level - 1];
+}
+
+struct SceneParts {
+  World& w;
+  const Palette& paint;
+  engine::Slider* throttle;
+  engine::Slider* lever;
+  GameObject* hud;
+  GameObject* applyBrakeHint;
+  GameObject* holdSliderHint;
+  engine::Light* sun;
+  std::vector<GameObject*> stationCameras;  // kLevelCount entries
+  std::vector<GameObject*> stationTargets;
+  std::vector<GameObject*> stationTriggers;
+};
+
+class LevelBuilder {
+ public:
+  LevelBuilder(SceneParts& parts, const LevelData& level, GameObject& layout)
+      : parts_(parts), w_(parts.w), level_(level), layout_(layout) {}
+
+  void Build(LevelManager& bootstrap) {
+    Tracks();
+    for (int box = 1; box <= 4; ++box) bootstrap.Box(level_.level, box) = TrainBox(box);
+    OtherTrains();
+    Zones();
+    Crossings();
+    Cranes();
+    TrafficLights();
+    Obstacles();
+    Tunnels();
+    Station();
+  }
+
+ private:
+  using P = engine::MeshRenderer::Primitive;
+
+  splines::Spline& SplineOf(const std::string& id) { return *splines_.at(id); }
+  splines::ControlPoint& PointOf(const PointRef& r) {
+    return *SplineOf(r.track).gameObject().transform().GetChild(r.point).gameObject().GetComponent<splines::ControlPoint>();
+  }
+
+  void Tracks() {
+    for (const Track& t : level_.tracks) {
+      GameObject& root = w_.CreateObject(TrackObjectName(t.id), &layout_);
+      auto& spline = root.AddComponent<splines::Spline>();
+      splines_[t.id] = &spline;
+      for (std::size_t i = 0; i < t.points.size(); ++i) {
+        GameObject& cp = Placed(w_, t.id + " cp" + std::to_string(i), root, t.points[i]);
+        cp.AddComponent<splines::ControlPoint>();
+      }
+      // The renderer draws a ribbon along the spline of the object it sits on.
+      auto& ribbon = root.AddComponent<engine::MeshRenderer>();
+      ribbon.primitive = P::Ribbon;
+      ribbon.materials.push_back(parts_.paint.track);
+    }
+    for (const ConnectionData& c : level_.connections) {
+      auto connection = splines::Connection::Create();
+      for (const PointRef& r : c.points) connection->Add(PointOf(r));
+      if (!c.junction) continue;
+      // The lever acts on the junction; its zone lies just past the point on the branch, so the end of
+      // the train clears the junction only once every car has gone over it.
+      splines::ControlPoint& point = PointOf(c.points[0]);
+      auto& junction = point.gameObject().AddComponent<MDJunctionControl>();
+      junction.UseJunction = c.thrown;
+      junction.sliderturn = parts_.lever;
+      parts_.lever->onDragEnd.push_back(engine::Binding::To(junction, "DragExit"));
+      const Track& branch = *level_.FindTrack(c.points[1].track);
+      const float along = branch.curve->DistanceOfPoint(c.points[1].point) + 25.0f;
+      Box(point.gameObject(), {30, 10, 30}, true, TrackPosition(branch, along) - point.position());
+    }
+    for (const FollowUpData& f : level_.followUps) PointOf(f.from).SetFollowUp(&PointOf(f.to), f.heading);
+  }
+
+  // Placed where it will stand, so nothing sits at the origin before the follower's first update.
+  template <class Follower>
+  Follower& MakeFollower(const std::string& name, GameObject& parent, const Track& track, float position, const char* tag) {
+    GameObject& o = w_.CreateObject(name, &parent);
+    o.transform().SetPosition(TrackPosition(track, position));
+    if (tag) o.SetTag(tag);
+    auto& f = o.AddComponent<Follower>();
+    f.moveMode = splines::MoveMode::AbsolutePrecise;
+    f.updateIn = splines::UpdateIn::PhysicsStep;
+    f.SetPosition(position);
+    return f;
+  }
+
+  // One of the four trains the garage sells, standing at the level's start: a locomotive and three cars,
+  // each on three followers. Returns its box: the train, its departure, the departure camera and the
+  // gameplay cameras riding on the locomotive.
+  LevelManager::TrainBox TrainBox(int box) {
+    const std::string name = TrainName(level_.level, box);
+    const Track& track = *level_.FindTrack(level_.player.track);
+    GameObject& train = w_.CreateObject(name, &layout_);
+    train.AddComponent<engine::Rigidbody>().isKinematic = true;
+    train.AddComponent<engine::Animator>();
+    auto& driver = train.AddComponent<TrainManager>();
+    driver.Spline = splines_.at(level_.player.track);
+    driver.SpeedSlider = parts_.throttle;
+
+    std::array<TrainCarManager*, kPlayerCars> cars{};
+    for (int i = 0; i < kPlayerCars; ++i) {
+      const float body = level_.player.start - kCarPitch * static_cast<float>(i);
+      GameObject& carObject = w_.CreateObject(name + " Car" + std::to_string(i), &train);
+      auto& car = carObject.AddComponent<TrainCarManager>();
+      const bool front = i == 0, last = i == kPlayerCars - 1;
+      car.Waggon = &MakeFollower<SplineController>(carObject.name() + " Body", carObject, track, body, front ? "Respawn" : nullptr);
+      car.FrontAxis = &MakeFollower<SplineController>(carObject.name() + " Front", carObject, track, body + 4, front ? "MyTrain" : nullptr);
+      car.BackAxis = &MakeFollower<SplineController>(carObject.name() + " Back", carObject, track, body - 4, last ? "MyTrain1" : nullptr);
+      Look(w_, car.Waggon->gameObject(), front ? P::Box : P::Cylinder, {10, 3.5f, 3}, parts_.paint.trains[box - 1], {0, 1.8f, 0});
+      cars[static_cast<std::size_t>(i)] = &car;
+    }
+    GameObject& loco = cars[0]->Waggon->gameObject();
+    // "Player" names the train to the tunnels' atmosphere.
+    Box(loco, {10, 4, 3}, false).material = "Player";
+    Box(cars[0]->FrontAxis->gameObject(), {1, 1, 1}, false);
+    Box(cars[kPlayerCars - 1]->BackAxis->gameObject(), {1, 1, 1}, false);
+    if (BoardingOf(level_.level) == Boarding::Doors) {
+      // The passengers wait beside the platform and board as the doors come past them.
+      GameObject& doors = w_.CreateObject(name + " Doors", &loco);
+      Box(doors, {8, 4, 14}, true);
+      AttachPassenger(doors);
+    }
+
+    GameObject& cameras = w_.CreateObject(name + " Cameras", &loco);
+    struct View { const char* tag; glm::vec3 at; glm::vec3 lookAt; };
+    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, 1, 0}}, {"Sidecam", {0, 6, -18}, {4, 1, 0}},
+                          {"Topcam", {-6, 40, 0}, {8, 0, 0}}};
+    for (const View& v : views) {
+      GameObject& cam = w_.CreateObject(std::string(v.tag), &cameras);
+      cam.SetTag(v.tag);
+      cam.transform().SetLocalPosition(v.at);
+      cam.transform().SetLocalRotation(Facing(v.at, v.lookAt));
+      cam.AddComponent<engine::Camera>().SetEnabled(std::string_view(v.tag) == "MainCamera");
+    }
+
+    const glm::vec3 startAt = TrackPosition(track, level_.player.start);
+    GameObject& introCamera = Placed(w_, name + " DepartureCamera", layout_, startAt + glm::vec3(30, 12, 25));
+    introCamera.transform().SetRotation(Facing(introCamera.transform().position(), startAt));
+    auto& introView = introCamera.AddComponent<engine::Camera>();
+    introView.depth = 5;
+
+    GameObject& departureObject = w_.CreateObject(name + " Departure", &layout_);
+    auto& departure = departureObject.AddComponent<StartTrainMovement>();
+    departure.TrainScript = &train;
+    departure.Camera = &introCamera;
+    departure.canvas = parts_.hud;
+    std::array<engine::Ref<GameObject>*, 12> slots{
+        &departure.Train11SplineScript, &departure.Train12SplineScript, &departure.Train13SplineScript,
+        &departure.Train21SplineScript, &departure.Train22SplineScript, &departure.Train23SplineScript,
+        &departure.Train31SplineScript, &departure.Train32SplineScript, &departure.Train33SplineScript,
+        &departure.Train41SplineScript, &departure.Train42SplineScript, &departure.Train43SplineScript};
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      *slots[i * 3 + 0] = &cars[i]->Waggon->gameObject();
+      *slots[i * 3 + 1] = &cars[i]->FrontAxis->gameObject();
+      *slots[i * 3 + 2] = &cars[i]->BackAxis->gameObject();
+    }
+
+    for (GameObject* o : {&train, &departureObject, &introCamera, &cameras}) o->SetActive(false);
+    return {&train, &departureObject, &introCamera, &cameras};
+  }
+
+  void OtherTrains() {
+    for (const OtherTrainData& data : level_.otherTrains) {
+      const Track& track = *level_.FindTrack(data.track);
+      GameObject& train = w_.CreateObject(data.id, &layout_);
+      train.AddComponent<engine::Rigidbody>().isKinematic = true;
+      auto& driver = train.AddComponent<TrainManager1>();
+      driver.Spline1 = splines_.at(data.track);
+      for (int i = 0; i < data.cars; ++i) {
+        const float body = data.start - kCarPitch * static_cast<float>(i);
+        GameObject& carObject = w_.CreateObject(data.id + " Car" + std::to_string(i), &train);
+        auto& car = carObject.AddComponent<TrainCarManager1>();
+        const char* marker = i == 0 && !data.marker.empty() ? data.marker.c_str() : nullptr;
+        car.Waggon = &MakeFollower<SplineController1>(carObject.name() + " Body", carObject, track, body, marker);
+        car.FrontAxis = &MakeFollower<SplineController1>(carObject.name() + " Front", carObject, track, body + 4, nullptr);
+        car.BackAxis = &MakeFollower<SplineController1>(carObject.name() + " Back", carObject, track, body - 4, nullptr);
+        Look(w_, car.Waggon->gameObject(), P::Box, {10, 3.5f, 3}, parts_.paint.otherTrain, {0, 1.8f, 0});
+        if (i == 0 || data.crash) {
+          GameObject& b = car.Waggon->gameObject();
+          Box(b, {10, 4, 3}, data.crash);
+          if (data.crash) AttachCrashTrigger(b);
+        }
+      }
+    }
+  }
+
+  void Zones() {
+    for (const ZoneData& z : level_.startSwitches) Zone(w_, "StartSwitch", layout_, level_, z).AddComponent<AutoTrainSttings>();
+    for (const ZoneData& z : level_.slowZones) {
+      GameObject& o = Zone(w_, "SlowZone", layout_, level_, z);
+      o.AddComponent<GameOver>().SpeedSlider = parts_.throttle;
+      o.AddComponent<engine::AudioSource>();
+      Look(w_, o, P::Box, {1, 3, 1}, parts_.paint.yellow, {0, 1.5f, 8});  // the board beside the line
+    }
+    for (const ZoneData& z : level_.hornZones) AttachHornZone(Zone(w_, "HornZone", layout_, level_, z), *parts_.applyBrakeHint);
+    for (const ZoneData& z : level_.hintZones) AttachHintZone(Zone(w_, "SliderZone", layout_, level_, z), *parts_.holdSliderHint);
+  }
+
+  void Crossings() {
+    for (const CrossingData& c : level_.crossings) {
+      const glm::vec3 dir = glm::normalize(c.to - c.from);
+      GameObject& train = Placed(w_, c.id, layout_, c.from);
+      train.SetTag("green");
+      train.transform().SetRotation(AlongGround(dir));
+      train.AddComponent<engine::Rigidbody>().isKinematic = true;
+      Box(train, c.size, true);
+      Look(w_, train, P::Box, c.size, parts_.paint.crossingTrain, {0, c.size.y * 0.5f, 0});
+      GameObject& target = Placed(w_, c.id + " Target", layout_, c.to);
+      auto& mover = train.AddComponent<AutoTrainMove>();
+      mover.target = &target;
+      mover.speed = c.speed;
+      mover.SetEnabled(false);  // the signal starts it
+      AttachCrashTrigger(train);
+
+      for (const SignalData& s : level_.signals) {
+        if (s.crossing != c.id) continue;
+        GameObject& trigger = Zone(w_, "Signal " + (s.id.empty() ? c.id : s.id), layout_, level_, {s.place, s.size});
+        const glm::vec3 side = glm::cross(kUp, Along(level_, s.place));
+        const Lamps lamps = LampPost(w_, layout_, s.place.position + side * 6.0f, parts_.paint);
+        AttachSignal(trigger, lamps, train);
+        GameObject& stop = Placed(w_, c.id + " GreenSignal", layout_, c.stop.position);
+        Box(stop, {8, 10, 8}, true);
+        AttachGreenSignal(stop, lamps, train);
+      }
+    }
+  }
+
+  void Cranes() {
+    for (const CraneData& c : level_.cranes) {
+      GameObject& trigger = Zone(w_, "Crane " + c.id, layout_, level_, {c.trigger, {4, 10, 14}});
+      GameObject& crane = Placed(w_, "Crane " + c.id + " Body", layout_, c.body.position);
+      Look(w_, crane, P::Box, {3, 24, 3}, parts_.paint.crane, {0, 12, 0});
+      GameObject& arm = w_.CreateObject("Arm", &crane);
+      arm.transform().SetLocalPosition({0, 24, 0});
+      arm.transform().SetLocalRotation(Facing(c.body.position, c.trigger.position));
+      Look(w_, arm, P::Box, {2, 2, 30}, parts_.paint.crane, {0, 0, 12});
+      auto& anim = arm.AddComponent<engine::Animator>();
+      anim.SetEnabled(false);
+      const Lamps lamps = LampPost(w_, layout_, c.trigger.position + (c.body.position - c.trigger.position) * 0.3f, parts_.paint);
+      AttachCrane(trigger, lamps, arm);
+    }
+  }
+
+  void TrafficLights() {
+    for (const TrafficLightData& t : level_.trafficLights) {
+      GameObject& post = Placed(w_, "TrafficLight", layout_, t.place.position);
+      Look(w_, post, P::Cylinder, {0.3f, 4, 0.3f}, parts_.paint.post, {0, 2, 0});
+      auto lamp = [&](const char* name, float y, P shape, const engine::MaterialRef& m, glm::vec4 colour) -> engine::Light& {
+        GameObject& o = w_.CreateObject(name, &post);
+        o.transform().SetLocalPosition({0, y, 0});
+        Look(w_, o, shape, {0.6f, 0.6f, 0.6f}, m);
+        auto& light = o.AddComponent<engine::Light>();
+        light.color = colour;
+        light.intensity = 0.6f;
+        light.SetEnabled(false);
+        return light;
+      };
+      engine::Light& red = lamp("Red", 5.2f, P::Box, parts_.paint.red, {1, 0.1f, 0.1f, 1});
+      engine::Light& yellow = lamp("Yellow", 4.5f, P::Cylinder, parts_.paint.yellow, {1, 0.85f, 0.1f, 1});
+      engine::Light& green = lamp("Green", 3.8f, P::Sphere, parts_.paint.green, {0.1f, 1, 0.2f, 1});
+      AttachTrafficLight(post, t.realistic, red, green, yellow);
+    }
+  }
+
+  // Clips of the animated traps: each swings or slides a part beside the line.
+  static std::vector<engine::AnimationClip> TrapClips(const std::string& kind) {
+    auto slide = [](const char* name, glm::vec3 a, glm::vec3 b, float period) {
+      engine::AnimationClip c;
+      c.name = name;
+      c.loop = true;
+      c.position = {{0, a}, {period * 0.5f, b}, {period, a}};
+      return c;
+    };
+    if (kind == "DT_01") return {slide("arm", {0, 0, 0}, {0, 0, 3}, 3), slide("trunk", {0, 0, 0}, {0, 1, 0}, 4)};
+    if (kind == "DT_02") return {slide("stake1a", {0, 0, 0}, {0, 2, 0}, 2), slide("stake1b", {0, 2, 0}, {0, 0, 0}, 2)};
+    if (kind == "DT_03") return {slide("trunk_col2", {0, 0, -2}, {0, 0, 2}, 5), slide("trunk2", {0, 0, -2}, {0, 0, 2}, 5)};
+    if (kind == "DT_04") return {slide("blade_col1", {0, 0, -3}, {0, 0, 3}, 2.5f), slide("blade1", {0, 0, -3}, {0, 0, 3}, 2.5f)};
+    if (kind == "DT_05") return {slide("blade2", {0, 0, -3}, {0, 0, 3}, 3)};
+    return {slide("spikes", {0, -2, 0}, {0, 0, 0}, 0.6f)};
+  }
+
+  void Obstacles() {
+    for (const ObstacleData& o : level_.obstacles) {
+      GameObject& obstacle = Placed(w_, o.id.empty() ? "Obstacle" : o.id, layout_, o.place.position);
+      obstacle.transform().SetRotation(AlongGround(Along(level_, o.place)));
+      Box(obstacle, o.size, true);
+      Look(w_, obstacle, o.trap.empty() ? P::Sphere : P::Box, o.size, o.trap.empty() ? parts_.paint.obstacle : parts_.paint.trap,
+           {0, o.size.y * 0.5f, 0});
+      AttachCrashTrigger(obstacle);
+      if (o.trap.empty()) continue;
+      GameObject* animated = &obstacle;
+      if (o.trap == "DT_06") {
+        animated = &w_.CreateObject("Spikes", &obstacle);
+        animated->SetTag("spikes");
+        Look(w_, *animated, P::Box, {o.size.x, 1, o.size.z}, parts_.paint.trap);
+      }
+      animated->AddComponent<engine::Animation>().clips = TrapClips(o.trap);
+      AttachTrap(obstacle, o.trap);
+    }
+  }
+
+  void Tunnels() {
+    for (const TunnelData& t : level_.tunnels) {
+      const glm::vec3 a = t.from.position, b = t.to.position;
+      GameObject& zone = Placed(w_, "Tunnel", layout_, (a + b) * 0.5f);
+      const glm::vec3 span = glm::abs(b - a);
+      Box(zone, {span.x + t.width, 14, span.z + t.width}, true);
+      Look(w_, zone, P::Box, {glm::length(b - a), 12, t.width}, parts_.paint.tunnel, {0, 6, 0})
+          .transform()
+          .SetRotation(AlongGround(b - a));
+      AttachTunnel(zone, *parts_.sun);
+    }
+  }
+
+  void Station() {
+    const StationData& s = level_.station;
+    const Boarding boarding = BoardingOf(level_.level);
+    GameObject& station = Placed(w_, "Station", layout_, s.stop.position);
+    station.transform().SetRotation(AlongGround(Along(level_, s.stop)));
+    Box(station, s.size, true);
+    parts_.stationTriggers.push_back(&station);  // its component comes once every station camera exists
+
+    const glm::vec3 side = glm::cross(Along(level_, s.stop), kUp);  // the passengers' side
+    GameObject& platform = Placed(w_, "Platform", layout_, s.stop.position - Along(level_, s.stop) * 14.0f + side * 9.0f);
+    platform.transform().SetRotation(station.transform().rotation());
+    Look(w_, platform, P::Box, {40, 1, 8}, parts_.paint.platform, {0, 0.5f, 0});
+
+    if (boarding == Boarding::Doors) {
+      for (int k = 0; k < 6; ++k) {
+        GameObject& p = Placed(w_, "Passenger" + std::to_string(k + 1), layout_, s.passengers[static_cast<std::size_t>(k)].to);
+        p.SetTag("pass" + std::to_string(k + 1));
+        Box(p, {1, 2, 1}, false, {0, 1, 0});
+        Look(w_, p, P::Cylinder, {0.6f, 1.8f, 0.6f}, parts_.paint.passenger, {0, 0.9f, 0});
+      }
+    } else {
+      GameObject& walkers = w_.CreateObject("Passengers", &layout_);
+      walkers.SetTag("Passengers");
+      GameObject& places = w_.CreateObject("Positions", &layout_);
+      places.SetTag("Positions");
+      for (int k = 0; k < 6; ++k) {
+        const PassengerPlace& pp = s.passengers[static_cast<std::size_t>(k)];
+        GameObject& p = Placed(w_, "Passenger" + std::to_string(k + 1), walkers, pp.from);
+        p.AddComponent<engine::Rigidbody>().isKinematic = true;
+        p.AddComponent<engine::Animator>();
+        Box(p, {1, 2, 1}, true, {0, 1, 0});
+        Look(w_, p, P::Cylinder, {0.6f, 1.8f, 0.6f}, parts_.paint.passenger, {0, 0.9f, 0});
+        AttachPassenger(p);
+        // Staggered boarding releases them one by one.
+        if (boarding == Boarding::Staggered) p.SetActive(false);
+        GameObject& mark = Placed(w_, "Place" + std::to_string(k + 1), places, pp.to);
+        mark.SetTag(boarding == Boarding::Group ? "walkAnimStop" : "pass" + std::to_string(k + 1));
+        Box(mark, {0.6f, 2, 0.6f}, false, {0, 1, 0});
+      }
+    }
+
+    const std::size_t index = static_cast<std::size_t>(StationCameraIndex(level_.level));
+    const StationCamera& view = s.cameras.front();
+    GameObject& camera = Placed(w_, "StationCamera", layout_, view.position);
+    camera.transform().SetRotation(Facing(view.position, s.stop.position));
+    camera.AddComponent<engine::Camera>().depth = 3;
+    camera.SetActive(false);
+    GameObject& target = Placed(w_, "StationCameraTarget", layout_, view.target);
+    target.transform().SetRotation(Facing(view.target, s.stop.position));
+    parts_.stationCameras[index] = &camera;
+    parts_.stationTargets[index] = &target;
+    for (std::size_t i = 1; i < s.cameras.size(); ++i) {
+      GameObject& extra = Placed(w_, "StationCamera" + std::to_string(i + 1), layout_, s.cameras[i].position);
+      extra.transform().SetRotation(Facing(s.cameras[i].position, s.stop.position));
+      extra.AddComponent<engine::Camera>().depth = 3;
+      extra.SetActive(false);
+    }
+  }
+
+  SceneParts& parts_;
+  World& w_;
+  const LevelData& level_;
+  GameObject& layout_;
+  std::map<std::string, splines::Spline*> splines_;
+};
+
+// ---- 5. The scene -----------------------------------------------------------------------------------
+
+// A gameplay scene loaded without the menu before it (tests, the runner's --scene) still needs the
+// persistent holders the menu would have left.
+GUIManager& PersistentStandIns(World& w, const StandInChoice& choice) {
+  GUIManager* gui = GUIManager::Instance().get();
+  if (!gui) {
+    gui = &w.CreateObject("GUIManager").AddComponent<GUIManager>();
+    gui->SelectedTrain = choice.train;
+    SelectLevel(*gui, choice.level);
+  }
+  if (!GameManager::Instance()) w.CreateObject("GameManager").AddComponent<GameManager>();
+  if (!SoundManager::Instance()) {
+    GameObject& o = w.CreateObject("SoundManager");
+    auto& sound = o.AddComponent<SoundManager>();
+    static constexpr const char* kEffects[] = {"engine", "hud", "click", "chime", "brake", "horn"};
+    for (const char* clip : kEffects) {
+      auto& source = w.CreateObject(std::string("Effect ") + clip, &o).AddComponent<engine::AudioSource>();
+      source.clip = clip;
+      sound.s1.emplace_back(&source);
+    }
+    auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
+    music.clip = "menu";
+    sound.m1.emplace_back(&music);
+  }
+  return *gui;
+}
+
+GameObject& Widget(World& w, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                   glm::vec4 colour) {
+  GameObject& o = w.CreateObject(name, &parent);
+  auto& rt = o.AddComponent<engine::RectTransform>();
+  rt.anchor = anchor;
+  rt.position = position;
+  rt.size = size;
+  o.AddComponent<engine::Image>().color = colour;
+  return o;
+}
+
+GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 position, const std::string& text) {
+  GameObject& o = Widget(w, name, parent, anchor, position, {520, 60}, {0, 0, 0, 0.6f});
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = text;
+  o.GetComponent<engine::Image>()->raycastTarget = false;
+  return o;
+}
+}  // namespace
+
+void BuildGameplayScene(World& w) {
+  const GameplayLevels levels = LoadLevels(LevelsFolder());
+  BuildGameplayScene(w, levels);
+}
+
+void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
+  for (const std::string& e : levels.errors) engine::Debug::Log(e);
+  GUIManager& gui = PersistentStandIns(w, choice);
+  const Palette paint = MakePalette();
+
+  GameObject& sunObject = w.CreateObject("Sun");
+  sunObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
+  auto& sun = sunObject.AddComponent<engine::Light>();
+  sun.color = {0.5f, 0.5f, 0.5f, 1};
+  sun.intensity = 0.85f;
+  w.renderSettings().fog = true;
+  w.renderSettings().fogDensity = 0.004f;
+  w.RegisterTemplate("Blast", [](World& world) -> GameObject& {
+    GameObject& blast = world.CreateObject("Blast");
+    auto& fire = blast.AddComponent<engine::ParticleSystem>();
+    fire.duration = 2.0f;
+    fire.playOnAwake = true;
+    return blast;
+  });
+
+  // HUD: the throttle on the right, the lever on the left, the brake beside the throttle.
+  GameObject& hud = w.CreateObject(kHudName);
+  hud.AddComponent<engine::Canvas>().sortOrder = 1;
+  GameObject& throttleObject = Widget(w, kThrottleName, hud, {1, 0}, {-120, 220}, {60, 320}, {0.2f, 0.2f, 0.2f, 0.8f});
+  auto& throttle = throttleObject.AddComponent<engine::Slider>();
+  throttle.maxValue = 6.0f;
+  throttle.direction = engine::Slider::Direction::BottomToTop;
+  GameObject& leverObject = Widget(w, kLeverName, hud, {0, 0}, {140, 120}, {200, 60}, {0.2f, 0.2f, 0.2f, 0.8f});
+  auto& lever = leverObject.AddComponent<engine::Slider>();
+  lever.maxValue = 2.0f;
+  lever.SetValue(1.0f);
+  GameObject& brake = Widget(w, kBrakeName, hud, {1, 0}, {-260, 90}, {140, 100}, {0.8f, 0.1f, 0.1f, 1});
+  brake.AddComponent<engine::Button>();
+  GameObject& pause = Widget(w, kPauseName, hud, {1, 1}, {-60, -50}, {80, 80}, {1, 1, 1, 0.8f});
+  pause.AddComponent<engine::Button>();
+  GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.7f}, {0, 0}, "Brake! Hold the red button");
+  GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.7f}, {0, -70}, "Slide the throttle up to go");
+  applyBrake.SetActive(false);
+  holdSlider.SetActive(false);
+
+  // Cab controls: the brake and pause buttons act through one GameOver without a zone.
+  GameObject& cabObject = w.CreateObject("CabControls");
+  auto& cab = cabObject.AddComponent<GameOver>();
+  cab.SpeedSlider = &throttle;
+  cabObject.AddComponent<engine::AudioSource>().clip = "engine";
+  auto& brakeButton = *brake.GetComponent<engine::Button>();
+  brakeButton.onPress.push_back(engine::Binding::To(cab, "Break"));
+  brakeButton.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
+  pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
+
+  SceneParts parts{w, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, {}, {}, {}};
+  parts.stationCameras.assign(kLevelCount, nullptr);
+  parts.stationTargets.assign(kLevelCount, nullptr);
+
+  GameObject& bootstrapObject = w.CreateObject("LevelManager");
+  auto& bootstrap = bootstrapObject.AddComponent<LevelManager>();
+  bootstrap.Canvas = &hud;
+  std::array<engine::Ref<GameObject>*, kLevelCount> layouts{
+      &bootstrap.M1Level1, &bootstrap.M1Level2, &bootstrap.M1Level3, &bootstrap.M2Level1, &bootstrap.M2Level2,
+      &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
+  // Level 10 uses the layout slot the bootstrap never touches; it is shown when no other level is chosen.
+  const int chosen = SelectedLevel(gui);
+  for (int n = 1; n <= kLevelCount; ++n) {
+    GameObject& layout = w.CreateObject(LayoutName(n));
+    *layouts[static_cast<std::size_t>(n - 1)] = &layout;
+    if (const auto& level = levels.levels[static_cast<std::size_t>(n - 1)]) LevelBuilder(parts, *level, layout).Build(bootstrap);
+    layout.SetActive(n == kLevelCount && chosen == kLevelCount);
+  }
+  // Every box list must hold four objects; a broken level's boxes are placeholders.
+  for (int n = 1; n <= kLevelCount; ++n)
+    for (int box = 1; box <= 4; ++box)
+      if (bootstrap.Box(n, box).size() < 4) {
+        GameObject& layout = **layouts[static_cast<std::size_t>(n - 1)];
+        for (int i = 0; i < 4; ++i) bootstrap.Box(n, box).emplace_back(&w.CreateObject("Empty", &layout));
+      }
+  // Levels without a station of their own leave their camera slot empty; the list keeps its indexes.
+  for (std::size_t i = 0; i < parts.stationCameras.size(); ++i)
+    if (!parts.stationCameras[i]) {
+      parts.stationCameras[i] = &w.CreateObject("StationCamera (none)");
+      parts.stationTargets[i] = &w.CreateObject("StationCameraTarget (none)");
+    }
+  for (GameObject* trigger : parts.stationTriggers) AttachStation(*trigger, parts.stationCameras, parts.stationTargets);
+}
+
+}  // namespace content

@@ -1,0 +1,247 @@
+// The gameplay scene from the real level files: every level and train builds and starts as the bootstrap
+// says, and the autopilot drives a level to its station stop through the widgets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "content/Autopilot.h"
+#include "content/GameplayScene.h"
+#include "content/Scenes.h"
+#include "driving/AutoTrainMove.h"
+#include "driving/SplineController.h"
+#include "platform/engine/Physics.h"
+#include "platform/splines/Spline.h"
+#include "driving/TrainCarManager.h"
+#include "driving/TrainManager.h"
+#include "platform/engine/UI.h"
+#include "progress/GameManager.h"
+#include "progress/LevelManager.h"
+#include "progress/SharedState.h"
+#include "screens/GUIManager.h"
+#include "support/WorldFixture.h"
+#include "trackside/GameOverTrigger.h"
+
+namespace {
+using content::GameplayLevels;
+
+// Any object by name, active or not.
+engine::GameObject* Named(engine::World& w, const std::string& name) {
+  for (const auto& o : w.allObjects())
+    if (o->name() == name) return o.get();
+  return nullptr;
+}
+
+const GameplayLevels& Levels() {
+  static const GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
+  return levels;
+}
+
+class GameplayScene : public test_support::WorldTest {
+ protected:
+  GameplayScene() { ResetSharedState(); }
+  ~GameplayScene() override { ResetSharedState(); }
+
+  void Start(int level, int train) {
+    Build([&](engine::World& w) { content::BuildGameplayScene(w, Levels(), {level, train}); });
+  }
+  TrainManager* Driver(int level) {
+    for (int box = 1; box <= 4; ++box)
+      if (auto* o = world.Find(content::TrainName(level, box)); o && o->activeInHierarchy()) return o->GetComponent<TrainManager>();
+    return nullptr;
+  }
+};
+
+TEST_F(GameplayScene, EveryLevelAndTrainStartsOnItsOwnLayout) {
+  ASSERT_TRUE(Levels().errors.empty()) << Levels().errors.front();
+  for (int level = 1; level <= content::kLevelCount; ++level)
+    for (int train = 1; train <= 4; ++train) {
+      SCOPED_TRACE(testing::Message() << "level " << level << " train " << train);
+      engine::World w;
+      ResetSharedState();
+      w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {level, train}); });
+      w.Frame(test_support::kFrame);
+      for (int n = 1; n <= content::kLevelCount; ++n)
+        EXPECT_EQ(Named(w, content::LayoutName(n))->activeInHierarchy(), n == level) << "layout " << n;
+      const int box = LevelManager::BoxFor(level, train);
+      for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(Named(w, content::TrainName(level, k))->activeInHierarchy(), k == box) << "box " << k;
+      if (level <= 9) EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
+      EXPECT_EQ(w.FindObjectsOfType<TrainManager>().size(), 1u);
+    }
+}
+
+// Loaded from the build list after the menu, the scene takes the level and train from the persistent
+// screen controller.
+TEST(GameplaySceneLoad, TakesTheChoiceOfThePersistentScreenController) {
+  ResetSharedState();
+  engine::World w;
+  w.SetBuildList(content::BuildList());
+  w.BuildNow([](engine::World& world) {
+    engine::GameObject& o = world.CreateObject("GUIManager");
+    auto& gui = o.AddComponent<GUIManager>();
+    gui.SelectedTrain = 4;
+    content::SelectLevel(gui, 8);
+    world.DontDestroyOnLoad(o);
+  });
+  w.LoadSceneNow(content::kGameplayScene);
+  w.Frame(test_support::kFrame);
+  EXPECT_EQ(w.sceneName(), "Level1");
+  EXPECT_EQ(w.FindObjectsOfType<GUIManager>(true).size(), 1u) << "no stand-in beside the persistent one";
+  EXPECT_TRUE(Named(w, content::LayoutName(8))->activeInHierarchy());
+  EXPECT_TRUE(Named(w, content::TrainName(8, 4))->activeInHierarchy());
+  EXPECT_FALSE(Named(w, content::LayoutName(10))->activeInHierarchy());
+  ResetSharedState();
+}
+
+TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
+  Start(1, 1);
+  const content::LevelData& level = *Levels().levels[0];
+  content::Autopilot pilot(level);
+  for (int frame = 0; frame < 60 * 180 && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+    pilot.Act(world);
+    Step();
+  }
+  ASSERT_EQ(pilot.phase(), content::Autopilot::Phase::AtStation);
+  StepSeconds(3);  // standing with the brake held
+  pilot.Act(world);
+  EXPECT_NEAR(pilot.routeDistance(), pilot.stationDistance(), 2.0f);
+  EXPECT_LT(SplineController::staticspeed, 0.001f);
+}
+
+// A level played to its station or for `seconds`, with the signals played by the test: a crossing train
+// starts when the front of the player's train passes its signal, as the signal will start it.
+struct Play {
+  std::vector<std::string> visited;  // tracks under the last car's back axle, which follows every car
+  std::vector<std::string> touched;  // crash triggers the front of the train met
+  bool waited = false;
+  bool arrived = false;
+  double seconds = 0;
+};
+
+Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {n, train}); });
+  const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
+  const auto legs = content::RouteLegs(level);
+  content::Autopilot pilot(level);
+  engine::GameObject* layout = Named(w, content::LayoutName(n));
+  std::vector<std::pair<float, AutoTrainMove*>> signals;
+  for (const content::SignalData& s : level.signals)
+    signals.emplace_back(*content::RouteDistance(legs, s.place.track, s.place.at),
+                         layout->transform().Find(s.crossing)->gameObject().GetComponent<AutoTrainMove>());
+  Play play;
+  int frame = 0;
+  for (; frame < 60 * seconds && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+    if (autopilot) pilot.Act(w);
+    else if (frame == 60 * 9) w.input().DragSlider(*Named(w, content::kThrottleName)->GetComponent<engine::Slider>(), 5.0f);
+    w.Frame(test_support::kFrame);
+    TrainManager* driver = w.FindObjectOfType<TrainManager>();
+    if (!driver || driver->Cars.empty() || !driver->Cars.back()->BackAxis->spline()) continue;
+    const std::string name = driver->Cars.back()->BackAxis->spline()->gameObject().name().substr(6);  // past "Track "
+    if (play.visited.empty() || play.visited.back() != name) play.visited.push_back(name);
+    const SplineController& front = *driver->Cars.front()->Waggon;
+    const auto at = content::RouteDistance(legs, front.spline()->gameObject().name().substr(6), front.position());
+    for (auto& [signalAt, mover] : signals)
+      if (at && *at >= signalAt && !mover->enabled()) mover->SetEnabled(true);
+    const engine::Aabb& bounds = front.GetComponent<engine::Collider>()->worldBounds();
+    for (GameOverTrigger* crash : w.FindObjectsOfType<GameOverTrigger>())
+      if (bounds.Overlaps(crash->GetComponent<engine::Collider>()->worldBounds()) &&
+          std::find(play.touched.begin(), play.touched.end(), crash->gameObject().name()) == play.touched.end())
+        play.touched.push_back(crash->gameObject().name());
+    play.waited |= pilot.phase() == content::Autopilot::Phase::Waiting;
+  }
+  play.arrived = pilot.phase() == content::Autopilot::Phase::AtStation;
+  play.seconds = frame / 60.0;
+  return play;
+}
+
+// Every level, driven well, ends at its station over its route, touching nothing that ends a level.
+TEST_F(GameplayScene, AutopilotDrivesEveryLevelCleanToItsStation) {
+  for (int n = 1; n <= content::kLevelCount; ++n) {
+    SCOPED_TRACE(testing::Message() << "level " << n);
+    const Play play = PlayLevel(n, 1 + n % 4, true);
+    std::printf("level %2d: %3.0f s%s\n", n, play.seconds, play.waited ? ", waited at a crossing" : "");
+    EXPECT_TRUE(play.arrived);
+    EXPECT_EQ(play.visited, Levels().levels[static_cast<std::size_t>(n - 1)]->player.route);
+    EXPECT_TRUE(play.touched.empty()) << play.touched.front();
+    EXPECT_LE(play.seconds, 8 + 180) << "three minutes of driving after the departure";
+  }
+}
+
+// Every level can be failed: flat out with no lever and no brake, the train meets something.
+TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
+  for (int n = 1; n <= content::kLevelCount; ++n) {
+    SCOPED_TRACE(testing::Message() << "level " << n);
+    const Play play = PlayLevel(n, 1, false, 240);
+    ASSERT_FALSE(play.touched.empty());
+    std::printf("level %2d: flat out meets %s\n", n, play.touched.front().c_str());
+  }
+}
+}  // namespace
+
+namespace {
+// A test recorder for the doors' trigger: every tag that enters it.
+class EntryRecorder : public engine::Component {
+ public:
+  std::vector<std::string> tags;
+  void OnTriggerEnter(engine::Collider& other) override { tags.push_back(other.gameObject().tag()); }
+};
+
+// In a level without a station walk the six waiting passengers meet the doors once each as the train
+// comes in, and no more while it stands.
+TEST(Doors, EachWaitingPassengerBoardsOnce) {
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {4, 1}); });
+  const int box = LevelManager::BoxFor(4, 1);
+  auto& doors = Named(w, content::TrainName(4, box) + " Doors")->AddComponent<EntryRecorder>();
+  content::Autopilot pilot(*Levels().levels[3]);
+  for (int frame = 0; frame < 60 * 300 && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+    pilot.Act(w);
+    w.Frame(test_support::kFrame);
+  }
+  for (int frame = 0; frame < 60 * 5; ++frame) w.Frame(test_support::kFrame);
+  std::vector<std::string> passengers;
+  for (const std::string& t : doors.tags)
+    if (t.rfind("pass", 0) == 0) passengers.push_back(t);
+  std::sort(passengers.begin(), passengers.end());
+  EXPECT_EQ(passengers, (std::vector<std::string>{"pass1", "pass2", "pass3", "pass4", "pass5", "pass6"}));
+}
+
+// A broken file leaves its level empty, names the problem in the log, and the other levels build.
+TEST(BrokenLevel, IsLeftEmptyAndReported) {
+  const auto dir = std::filesystem::temp_directory_path() / "sa-broken-level";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(content::LevelsFolder(), dir);
+  {
+    std::ofstream out(dir / "level05.json", std::ios::trunc);
+    out << R"({"format": 1, "level": 5, "tracks": [{"id": "main", "points": [[0, 0, 0]]}]})";
+  }
+  const GameplayLevels levels = content::LoadLevels(dir);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(levels.levels[4]);
+  ASSERT_FALSE(levels.errors.empty());
+  EXPECT_EQ(levels.errors.front(), "level05.json: /tracks/0/points: a track needs at least two points");
+
+  engine::World w;
+  ResetSharedState();
+  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, levels, {5, 1}); });
+  w.Frame(test_support::kFrame);
+  EXPECT_TRUE(w.LogContains(levels.errors.front()));
+  EXPECT_EQ(w.FindObjectsOfType<splines::Spline>().size(), 0u) << "no track at all in the chosen level";
+  EXPECT_NE(Named(w, content::LayoutName(4))->transform().Find(content::TrackObjectName("main")), nullptr);
+}
+
+// Level 3's crossing train meets a train driven flat out; the autopilot stops for it and goes on.
+TEST(Crossing, TheAutopilotWaitsWhereFlatOutMeetsTheCrossingTrain) {
+  EXPECT_EQ(PlayLevel(3, 1, false, 60).touched.at(0), "crossing1") << "the first thing met";
+  const Play play = PlayLevel(3, 1, true);
+  EXPECT_TRUE(play.waited);
+  EXPECT_TRUE(play.touched.empty());
+  EXPECT_TRUE(play.arrived);
+}
+}  // namespace
