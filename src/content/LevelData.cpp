@@ -566,7 +566,7 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
     result.errors.push_back(fileName + ": not JSON: " + e.what());
     return result;
   }

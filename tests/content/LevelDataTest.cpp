@@ -67,6 +67,7 @@ struct Damage {
 TEST(LevelReader, DamageIsNamedByFilePathAndProblem) {
   const Damage cases[] = {
       {"not JSON", [](json& j) { j = "{"; }, nullptr},
+      {"number past a double", [](json& j) { j = R"({"format": 1e400})"; }, nullptr},
       {"missing format", [](json& j) { j.erase("format"); }, "/format: missing"},
       {"future format", [](json& j) { j["format"] = 2; }, "/format: must be a whole number from 1 to 1"},
       {"wrong level for the name", [](json& j) { j["level"] = 4; }, "/level: holds level 4 but the file is named for level 3"},
