@@ -59,12 +59,29 @@ ScriptParse ParseScript(std::string_view text) {
         s.kind = ScriptStep::Kind::KeyUp;
       else
         return fail("a key goes 'down' or 'up', not '" + std::string(w[3]) + "'");
+    } else if (verb == "pointer" && w.size() == 5) {
+      if (w[2] == "down")
+        s.kind = ScriptStep::Kind::PointerDown;
+      else if (w[2] == "move")
+        s.kind = ScriptStep::Kind::PointerMove;
+      else if (w[2] == "up")
+        s.kind = ScriptStep::Kind::PointerUp;
+      else
+        return fail("a pointer goes 'down', 'move' or 'up', not '" + std::string(w[2]) + "'");
+      if (!Number(w[3], s.pos.x) || !Number(w[4], s.pos.y) || !std::isfinite(s.pos.x) || !std::isfinite(s.pos.y))
+        return fail("a pointer step needs two numbers, not '" + std::string(w[3]) + " " + std::string(w[4]) + "'");
     } else {
-      return fail("expected 'press WIDGET', 'slider WIDGET VALUE' or 'key KEY down|up'");
+      return fail("expected 'press WIDGET', 'slider WIDGET VALUE', 'key KEY down|up' or 'pointer down|move|up X Y'");
     }
     steps.push_back(std::move(s));
   }
   return {std::move(steps), {}};
+}
+
+std::string Exact(float v) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+  return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 std::string FormatStep(const ScriptStep& s) {
@@ -72,14 +89,27 @@ std::string FormatStep(const ScriptStep& s) {
   out << "@" << s.frame << " ";
   switch (s.kind) {
     case ScriptStep::Kind::Press: out << "press " << s.widget; break;
-    case ScriptStep::Kind::Slider: {
-      char buffer[32];
-      const auto end = std::to_chars(buffer, buffer + sizeof buffer, s.value).ptr;  // shortest exact form
-      out << "slider " << s.widget << " " << std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-      break;
-    }
+    case ScriptStep::Kind::Slider: out << "slider " << s.widget << " " << Exact(s.value); break;
     case ScriptStep::Kind::KeyDown: out << "key " << engine::KeyName(s.key) << " down"; break;
     case ScriptStep::Kind::KeyUp: out << "key " << engine::KeyName(s.key) << " up"; break;
+    case ScriptStep::Kind::PointerDown: out << "pointer down " << Exact(s.pos.x) << " " << Exact(s.pos.y); break;
+    case ScriptStep::Kind::PointerMove: out << "pointer move " << Exact(s.pos.x) << " " << Exact(s.pos.y); break;
+    case ScriptStep::Kind::PointerUp: out << "pointer up " << Exact(s.pos.x) << " " << Exact(s.pos.y); break;
   }
   return out.str();
+}
+
+ScriptStep StepOf(const engine::InputEvent& e, std::int64_t frame) {
+  ScriptStep s;
+  s.frame = frame;
+  s.key = e.key;
+  s.pos = e.pos;
+  switch (e.type) {
+    case engine::InputEvent::KeyDown: s.kind = ScriptStep::Kind::KeyDown; break;
+    case engine::InputEvent::KeyUp: s.kind = ScriptStep::Kind::KeyUp; break;
+    case engine::InputEvent::PointerDown: s.kind = ScriptStep::Kind::PointerDown; break;
+    case engine::InputEvent::PointerMove: s.kind = ScriptStep::Kind::PointerMove; break;
+    case engine::InputEvent::PointerUp: s.kind = ScriptStep::Kind::PointerUp; break;
+  }
+  return s;
 }

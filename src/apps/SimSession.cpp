@@ -28,18 +28,11 @@ engine::GameObject* SimSession::Widget(const std::string& name) {
   return o;
 }
 
-void SimSession::Record(ScriptStep step) {
-  if (levelFrame_ < 0) return;
-  step.frame = levelFrame_;
-  recorded_.push_back(std::move(step));
-}
-
 bool SimSession::Press(const std::string& widget) {
   engine::GameObject* o = Widget(widget);
   if (!o) return false;
   Note("press " + widget);
   world_.input().Click(*o);
-  Record({.kind = ScriptStep::Kind::Press, .widget = widget});
   return true;
 }
 
@@ -48,9 +41,7 @@ bool SimSession::SetSlider(const std::string& widget, float value) {
   auto* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
   if (!slider) return false;
   world_.input().DragSlider(*slider, value);
-  ScriptStep s{.kind = ScriptStep::Kind::Slider, .widget = widget, .value = value};
-  Note(FormatStep(s).substr(FormatStep(s).find(' ') + 1));
-  Record(std::move(s));
+  Note("slider " + widget + " " + Exact(value));
   return true;
 }
 
@@ -59,9 +50,7 @@ void SimSession::Key(engine::Key key, bool down) {
     world_.input().PressKey(key);
   else
     world_.input().ReleaseKey(key);
-  ScriptStep s{.kind = down ? ScriptStep::Kind::KeyDown : ScriptStep::Kind::KeyUp, .key = key};
-  Note(FormatStep(s).substr(FormatStep(s).find(' ') + 1));
-  Record(std::move(s));
+  Note("key " + std::string(engine::KeyName(key)) + (down ? " down" : " up"));
 }
 
 void SimSession::Apply(const ScriptStep& step) {
@@ -70,10 +59,16 @@ void SimSession::Apply(const ScriptStep& step) {
     case ScriptStep::Kind::Slider: SetSlider(step.widget, step.value); break;
     case ScriptStep::Kind::KeyDown: Key(step.key, true); break;
     case ScriptStep::Kind::KeyUp: Key(step.key, false); break;
+    case ScriptStep::Kind::PointerDown: world_.input().PointerDown(step.pos); break;
+    case ScriptStep::Kind::PointerMove: world_.input().PointerMove(step.pos); break;
+    case ScriptStep::Kind::PointerUp: world_.input().PointerUp(step.pos); break;
   }
 }
 
 void SimSession::Frame() {
+  // Whatever queued this frame's input (a script, the autopilot) is recorded as what reached the engine.
+  if (levelFrame_ >= 0)
+    for (const engine::InputEvent& e : world_.input().queued()) recorded_.push_back(StepOf(e, levelFrame_));
   world_.Frame(dt_);
   if (levelFrame_ >= 0) ++levelFrame_;
   const std::string scene = std::to_string(world_.sceneIndex()) + " " + world_.sceneName();

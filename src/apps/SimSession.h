@@ -2,7 +2,8 @@
 // garage and the levels panel by pressing widgets, then hands the level to a driver (a script, the
 // autopilot) frame by frame. It keeps a transcript of what happened (state changes, log lines, balances,
 // presses, with game times; no paths or wall-clock times), so a seed and the same inputs give the same
-// transcript anywhere, and records the inputs it applied during the level in the script format.
+// transcript anywhere, and records every key and pointer event that reached the engine during the level,
+// in the script format, so a recording replays exactly.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,6 @@ class SimSession {
 
  private:
   engine::GameObject* Widget(const std::string& name);
-  void Record(ScriptStep step);
 
   engine::World& world_;
   float dt_;

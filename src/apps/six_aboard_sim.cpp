@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,17 +12,22 @@
 #include "PrefsCommand.h"
 #include "SimOptions.h"
 #include "SimSession.h"
+#include "content/Autopilot.h"
+#include "content/GameplayScene.h"
 #include "content/Scenes.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
 
 namespace {
 // Drives the level with the script or the autopilot; 0 once the level is complete, 1 otherwise.
-int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptStep>& script, std::int64_t& frames) {
+int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptStep>& script,
+             const content::LevelData* autopilotLevel, std::int64_t& frames) {
   if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
     std::cerr << "six-aboard-sim: " << why << "\n";
     return 1;
   }
+  std::optional<content::Autopilot> pilot;
+  if (autopilotLevel) pilot.emplace(*autopilotLevel);
   auto state = [] { return GameManager::Instance() ? GameManager::Instance()->mainstate : MainStates::LOADING; };
   std::size_t next = 0;
   for (; frames < o.frames; ++frames) {
@@ -29,6 +35,7 @@ int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptS
     if (s == MainStates::LEVELCOMPLETE) break;
     if (s == MainStates::GAMEOVER && next == script.size()) break;
     while (next < script.size() && script[next].frame <= session.levelFrame()) session.Apply(script[next++]);
+    if (pilot) pilot->Act(engine::World::Current());
     session.Frame();
   }
   // The level's reward and unlock are written in the frame it completes; a few more let the panel come up.
@@ -116,8 +123,18 @@ int main(int argc, char** argv) {
       }
       script = std::move(*parsed.steps);
     }
+    content::GameplayLevels levels;
+    if (o.autoplay) {
+      levels = content::LoadLevels(content::LevelsFolder());
+      const auto& level = levels.levels[static_cast<std::size_t>(o.level - 1)];
+      if (!level) {
+        for (const std::string& e : levels.errors) std::cerr << "six-aboard-sim: " << e << "\n";
+        return 2;
+      }
+    }
     session = std::make_unique<SimSession>(world, o.dt);
-    status = RunLevel(*session, o, script, frame);
+    status = RunLevel(*session, o, script,
+                      o.autoplay ? &*levels.levels[static_cast<std::size_t>(o.level - 1)] : nullptr, frame);
   } else {
     world.LoadSceneNow(o.scene);
     for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);

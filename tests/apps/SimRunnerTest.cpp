@@ -140,3 +140,38 @@ TEST(SimRunner, DamagedStoreIsReportedAndSetAsideWithoutACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level runs, from outside: the autopilot completes level 1, a recording replays to the same transcript,
+// and a level still locked in the store is refused as its lock image would refuse the press.
+TEST(SimRunner, ALevelRunUnderTheAutopilotCompletesAndItsRecordingReplaysExactly) {
+  TempDir dir;
+  const auto t1 = dir / "t1.txt", t2 = dir / "t2.txt", t3 = dir / "t3.txt", rec = dir / "run.txt";
+  const SimRun run = RunSim({"--data-dir", (dir / "a").string(), "--level", "1", "--autoplay", "--transcript",
+                             t1.string(), "--record", rec.string()},
+                            dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string first = prefs_test::ReadFile(t1);
+  EXPECT_NE(first.find("state LEVELCOMPLETE"), std::string::npos);
+  EXPECT_NE(first.find("totalscore 1500"), std::string::npos);
+  prefs::PrefsStore store(dir / "a", {});
+  EXPECT_EQ(store.GetInt("levellocked2", 0), 2) << "the next level is open on disk";
+
+  const SimRun again = RunSim({"--data-dir", (dir / "b").string(), "--level", "1", "--autoplay", "--transcript",
+                               t2.string()},
+                              dir);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(prefs_test::ReadFile(t2), first) << "same seed, same inputs, same transcript";
+  const SimRun replay = RunSim({"--data-dir", (dir / "c").string(), "--level", "1", "--script", rec.string(),
+                                "--transcript", t3.string()},
+                               dir);
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(prefs_test::ReadFile(t3), first) << "the recording replays to the same transcript";
+
+  const SimRun locked = RunSim({"--data-dir", (dir / "d").string(), "--level", "2", "--autoplay"}, dir);
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_NE(locked.err.find("level 2 is locked"), std::string::npos) << locked.err;
+}
+
+}  // namespace

@@ -63,6 +63,9 @@ class InputState {
   bool GetKey(Key k) const { return held_.count(k) != 0; }
   float GetAxis(const std::string& name) const;
 
+  // Events waiting for the next input phase, in order (a recorder reads them before the frame).
+  const std::vector<InputEvent>& queued() const { return queued_; }
+
   // ---- the world's input phase ----
   // Applies the queued key events and hands over the pointer events, in order.
   std::vector<InputEvent> TakeEvents();
