@@ -113,3 +113,32 @@ TEST_F(ActiveList, StructureVersionMovesWithEveryChangeOfShapeAndOnlyThen) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// Lookups by tag come from an index kept in creation order, so they answer as a scan of every object would.
+TEST_F(ActiveList, TagLookupsFollowRetaggingDeactivationAndDestructionInCreationOrder) {
+  GameObject *a = nullptr, *b = nullptr, *c = nullptr;
+  Build([&](World& w) {
+    a = &w.CreateObject("a");
+    b = &w.CreateObject("b");
+    c = &w.CreateObject("c");
+  });
+  c->SetTag("Player");
+  EXPECT_EQ(world.FindWithTag("Player"), c);
+  a->SetTag("Player");  // tagged later, made earlier: found first
+  EXPECT_EQ(world.FindWithTag("Player"), a);
+  EXPECT_EQ(world.FindGameObjectsWithTag("Player"), (std::vector<GameObject*>{a, c}));
+  a->SetActive(false);
+  EXPECT_EQ(world.FindWithTag("Player"), c);
+  c->SetTag("Finish");
+  EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+  world.Destroy(*c);
+  Step();
+  EXPECT_EQ(world.FindWithTag("Finish"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Untagged"), b);
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -114,6 +114,12 @@ GameObject::GameObject(World& world, std::string name, std::uint64_t id)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  world_->objects_.OnTagChanged(*this, old);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

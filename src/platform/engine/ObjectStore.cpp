@@ -180,7 +180,33 @@ void ObjectStore::EndBatch() {
 
 // ---------------------------------------------------------------- lookups and per-type lists
 
+namespace {
+constexpr std::string_view kDefaultTag = "Untagged";
+}  // namespace
+
+const std::vector<GameObject*>* ObjectStore::Tagged(std::string_view tag) const {
+  const auto it = byTag_.find(tag);
+  return it == byTag_.end() ? nullptr : &it->second;
+}
+
+void ObjectStore::OnTagChanged(GameObject& object, const std::string& oldTag) {
+  if (oldTag != kDefaultTag)
+    if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &object);
+  if (object.tag_ == kDefaultTag) return;
+  // Creation order is id order: keep each list sorted by id, so lookups find the first as a scan would.
+  std::vector<GameObject*>& list = byTag_[object.tag_];
+  const auto at = std::upper_bound(list.begin(), list.end(), object.id_,
+                                   [](std::uint64_t id, const GameObject* o) { return id < o->id_; });
+  list.insert(at, &object);
+}
+
 GameObject* ObjectStore::FindWithTag(std::string_view tag) const {
+  if (tag != kDefaultTag) {
+    if (const auto* list = Tagged(tag))
+      for (GameObject* o : *list)
+        if (o->activeInHierarchy_ && !o->destroying_) return o;
+    return nullptr;
+  }
   for (const auto& o : objects_)
     if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o.get();
   return nullptr;
@@ -188,6 +214,12 @@ GameObject* ObjectStore::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> ObjectStore::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  if (tag != kDefaultTag) {
+    if (const auto* list = Tagged(tag))
+      for (GameObject* o : *list)
+        if (o->activeInHierarchy_ && !o->destroying_) out.push_back(o);
+    return out;
+  }
   for (const auto& o : objects_)
     if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) out.push_back(o.get());
   return out;
@@ -306,6 +338,8 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
   world_.scheduler_.ForgetDestroyed();
 
   for (GameObject* o : all) {
+    if (o->tag_ != kDefaultTag)
+      if (auto it = byTag_.find(o->tag_); it != byTag_.end()) std::erase(it->second, o);
     if (Transform* p = o->transform_.parent_; p && !seen.count(&p->gameObject())) std::erase(p->children_, &o->transform_);
     o->transform_.parent_ = nullptr;
     o->transform_.children_.clear();

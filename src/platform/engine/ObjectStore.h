@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -84,6 +85,10 @@ class ObjectStore {
   void OnSetActive(GameObject& object, bool active);
   void OnReparented(GameObject& object);
   void OnSetEnabled(Component& c, bool enabled);
+  void OnTagChanged(GameObject& object, const std::string& oldTag);
+  // The tagged objects of `tag` in creation order, or nullptr for none (and for the default tag, which
+  // every object starts with and lookups scan for).
+  const std::vector<GameObject*>* Tagged(std::string_view tag) const;
 
   void Activate(GameObject& object);
   void ActivateComponent(Component& c);
@@ -123,6 +128,13 @@ class ObjectStore {
   bool unlisted_ = false;  // some entries went stale since the last compaction
 
   std::vector<Template> templates_;
+
+  // Lookups by tag run every frame in a level (cameras, the player): an index instead of a scan.
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
 };
 
 }  // namespace engine
