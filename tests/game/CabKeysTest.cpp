@@ -1,7 +1,10 @@
-// The cab from the keyboard and a gamepad: each action goes through the HUD widget's own bindings.
+// The cab from the keyboard and a gamepad (each action goes through the HUD widget's own bindings), and the
+// HUD's band and speed line.
 #include <gtest/gtest.h>
 
 #include "driving/CabKeys.h"
+#include "driving/SpeedReadout.h"
+#include "driving/TrainManager.h"
 #include "platform/engine/World.h"
 #include "progress/SharedState.h"
 #include "support/WorldFixture.h"
@@ -90,6 +93,31 @@ TEST_F(CabKeysTest, TriggersSetTheThrottleInProportionAndHoldTheBrake) {
   world.input().SetAxis("TriggerLeft", 0.0f);
   Step();
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"Throttle", "Break", "NoBreak"})) << "a still trigger sends nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpeedReadoutTest, ShowsTheBandInForceAndTheSpeedInKilometresAnHour) {
+  ResetSharedState();
+  engine::World world;
+  auto& text = world.CreateObject("Readout").AddComponent<engine::Text>();
+  text.gameObject().AddComponent<SpeedReadout>().label = &text;
+  struct Case {
+    bool* band;
+    float speed;
+    const char* shown;
+  };
+  for (const Case c : {Case{nullptr, 0.0f, "Band -   0 km/h"}, Case{&TrainManager::forSpeed2, 0.335f, "Band 2   60 km/h"},
+                       Case{&TrainManager::forSpeed4, 0.535f, "Band 4   96 km/h"}}) {
+    ResetSharedState();
+    if (c.band) *c.band = true;
+    TrainManager::Speed = c.speed;
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(text.text, c.shown);
+  }
+  ResetSharedState();
 }
 
 }  // namespace
