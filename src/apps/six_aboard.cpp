@@ -1,12 +1,15 @@
 // six-aboard: the game in a window. The engine log goes to standard output; problems with arguments,
 // saved data or the controls file go to standard error.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GameStart.h"
 #include "PrefsCommand.h"
 #include "SimSession.h"
+#include "content/Autopilot.h"
+#include "content/GameplayScene.h"
 #include "content/Scenes.h"
 #include "desktop/ControlsFile.h"
 #include "desktop/DesktopOptions.h"
@@ -101,15 +104,32 @@ int main(int argc, char** argv) {
     }
   } else {
     world.LoadSceneNow(o.scene);
+    // Presses in turn, each once its widget is up (a screenshot of the garage: --press OnPlay).
+    SimSession session(world, 1.0f / 60.0f);
+    for (const std::string& widget : o.press) {
+      if (!session.Until([&] { return world.Find(widget) != nullptr; }, 30)) {
+        std::cerr << "six-aboard: no widget named " << widget << " came up\n";
+        host::Install(nullptr);
+        return 1;
+      }
+      session.Press(widget);
+      for (int i = 0; i < 5; ++i) session.Frame();
+    }
   }
-  // The autopilot drives as a player would: throttle held open.
-  if (const auto keys = Controls::Current().KeysFor(Action::ThrottleUp); o.autoplay && !keys.empty())
-    world.input().PressKey(keys.front());
+  // The autopilot drives the level as a good player would, through the same widgets.
+  content::GameplayLevels levels;
+  std::optional<content::Autopilot> pilot;
+  if (o.autoplay && o.level) {
+    levels = content::LoadLevels(content::LevelsFolder());
+    if (const auto& level = levels.levels[static_cast<std::size_t>(o.level - 1)]) pilot.emplace(*level);
+  }
 
   // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
   const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
   std::int64_t frame = 0;
-  while ((o.frames < 0 || frame < o.frames) && window->Step(world, dt)) {
+  while (o.frames < 0 || frame < o.frames) {
+    if (pilot) pilot->Act(world);
+    if (!window->Step(world, dt)) break;
     desktopHost.Tick(window->frameSeconds());
     ++frame;
   }

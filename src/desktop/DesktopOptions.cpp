@@ -22,7 +22,8 @@ bool ParseSize(const std::string& v, int& w, int& h) {
 }  // namespace
 
 const char* DesktopUsage() {
-  return "usage: six-aboard [--data-dir DIR] [--seed S] [--size WxH] [--scene INDEX]\n"
+  return "usage: six-aboard [--data-dir DIR] [--config FILE] [--seed S] [--size WxH] [--scene INDEX]\n"
+         "                  [--press WIDGET]...\n"
          "                  [--level N [--train K] [--autoplay]] [--audio-out FILE.wav] [--no-sound]\n"
          "                  [--screenshot FILE.png [--frames N]] [--reset-controls]\n"
          "       six-aboard --help | --version\n"
@@ -31,7 +32,7 @@ const char* DesktopUsage() {
 }
 
 DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
-  static const std::set<std::string> valued = {"--data-dir", "--config", "--seed",  "--frames", "--screenshot", "--audio-out",
+  static const std::set<std::string> valued = {"--data-dir", "--config", "--press", "--seed",  "--frames", "--screenshot", "--audio-out",
                                                "--size",     "--scene", "--level",  "--train"};
   DesktopOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -51,7 +52,10 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
     else {
       if (i + 1 >= args.size()) return {std::nullopt, a + " needs a value"};
       const std::string& v = args[++i];
-      if (a == "--data-dir" || a == "--config" || a == "--screenshot" || a == "--audio-out") {
+      if (a == "--press") {
+        if (v.empty()) return {std::nullopt, "--press needs a widget name"};
+        o.press.push_back(v);
+      } else if (a == "--data-dir" || a == "--config" || a == "--screenshot" || a == "--audio-out") {
         if (v.empty()) return {std::nullopt, a + " needs a path, not an empty string"};
         (a == "--data-dir" ? o.dataDir : a == "--config" ? o.config : a == "--screenshot" ? o.screenshot : o.audioOut) = v;
       } else if (a == "--seed") {

@@ -23,6 +23,7 @@ struct DesktopOptions {
   int level = 0;  // 1..10: start in that level
   int train = 1;  // 1..4, with --level
   bool autoplay = false;
+  std::vector<std::string> press;  // widgets pressed in turn once the scene is up (for screenshots)
   bool resetControls = false;
   bool help = false;
   bool version = false;
