@@ -24,7 +24,13 @@
 #include "screens/GUIManager.h"
 #include "support/WorldFixture.h"
 #include "station/levelCompleteTrigger.h"
+#include "trackside/CraneMovement.h"
 #include "trackside/GameOverTrigger.h"
+#include "trackside/TrafficLight.h"
+#include "trackside/TrafficLightRealistic.h"
+#include "trackside/TrafficSignalGreen.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Render.h"
 
 namespace {
 using content::GameplayLevels;
@@ -127,6 +133,16 @@ struct Play {
   std::int32_t coins = 0, gems = 0;  // what the level added to the saved totals
   std::int32_t boarded = 0;          // the station's arrival count at the end
   std::int32_t nextLevelKey = -1;    // the value under the next level's key, -1 when absent
+  // What the track side did on the way.
+  int crossingsStarted = 0, crossingsStopped = 0;  // stopped: back at rest with its lamps green
+  int cranesSwung = 0;
+  int trapsMoving = 0;           // traps that animate from the start, seen playing
+  int lampsLit = 0;              // traffic-light lamps seen lit
+  bool lightsCycled = true;      // every cycling light seen showing yellow at some time
+  bool hornHint = false, throttleHint = false;
+  float darkest = 1;             // the sun's lowest intensity
+  float sunAtEnd = 0;
+  bool stationView = false;      // the level's station camera shown at the end
 };
 
 constexpr std::int32_t kCoinsBefore = 250, kGemsBefore = 7;
@@ -151,6 +167,44 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
   content::Autopilot pilot(level);
   Play play;
   auto state = [] { return GameManager::Instance()->mainstate; };
+  struct Crossing { AutoTrainMove* mover; TrafficSignalGreen* stop; bool started = false; };
+  std::vector<Crossing> crossings;
+  std::vector<std::pair<engine::Animator*, bool>> cranes;
+  std::vector<std::pair<engine::Animation*, bool>> traps;
+  std::vector<std::pair<engine::Light*, bool>> lamps;
+  std::vector<std::pair<engine::Light*, bool>> yellows;  // of the cycling lights
+  // The bootstrap shows the chosen layout in the first frame; its parts are gathered after it.
+  auto gather = [&] {
+    engine::Transform& layout = Named(w, content::LayoutName(n))->transform();
+    for (const content::CrossingData& c : level.crossings)
+      crossings.push_back({layout.Find(c.id)->gameObject().GetComponent<AutoTrainMove>(),
+                           layout.Find(c.id + " GreenSignal")->gameObject().GetComponent<TrafficSignalGreen>()});
+    for (CraneMovement* crane : w.FindObjectsOfType<CraneMovement>()) cranes.emplace_back(crane->MovePart->GetComponent<engine::Animator>(), false);
+    for (const content::ObstacleData& o : level.obstacles)
+      if (!o.trap.empty() && o.trap != "DT_06") traps.emplace_back(layout.Find(o.id)->gameObject().GetComponent<engine::Animation>(), false);
+    for (TrafficLight* l : w.FindObjectsOfType<TrafficLight>())
+      for (engine::Light* lamp : {l->Red.get(), l->Green.get(), l->Yellow.get()}) lamps.emplace_back(lamp, false);
+    for (TrafficLightRealistic* l : w.FindObjectsOfType<TrafficLightRealistic>()) {
+      for (engine::Light* lamp : {l->Red.get(), l->Green.get(), l->Yellow.get()}) lamps.emplace_back(lamp, false);
+      yellows.emplace_back(l->Yellow.get(), false);
+    }
+  };
+  engine::GameObject& hornHint = *Named(w, "ApplyBrakeHint");
+  engine::GameObject& throttleHint = *Named(w, "HoldSliderHint");
+  engine::Light& sun = *w.Find("Sun")->GetComponent<engine::Light>();
+  bool gathered = false;
+  auto look = [&] {
+    if (!gathered) gather();
+    gathered = true;
+    for (Crossing& c : crossings) c.started |= c.mover->enabled();
+    for (auto& [animator, seen] : cranes) seen |= animator->enabled();
+    for (auto& [animation, seen] : traps) seen |= animation->isPlaying();
+    for (auto& [lamp, seen] : lamps) seen |= lamp->enabled();
+    for (auto& [lamp, seen] : yellows) seen |= lamp->enabled();
+    play.hornHint |= hornHint.activeSelf();
+    play.throttleHint |= throttleHint.activeSelf();
+    play.darkest = std::min(play.darkest, sun.intensity);
+  };
   int frame = 0;
   for (; frame < 60 * seconds && state() != MainStates::LEVELCOMPLETE && state() != MainStates::GAMEOVER; ++frame) {
     if (autopilot) pilot.Act(w);
@@ -161,6 +215,7 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
       play.seconds = frame / 60.0;
     }
     play.waited |= pilot.phase() == content::Autopilot::Phase::Waiting;
+    look();
     TrainManager* driver = w.FindObjectOfType<TrainManager>();
     if (!driver || driver->Cars.empty() || !driver->Cars.back()->BackAxis->spline()) continue;
     const std::string name = driver->Cars.back()->BackAxis->spline()->gameObject().name().substr(6);  // past "Track "
@@ -173,8 +228,21 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
   }
   if (!play.arrived) play.seconds = frame / 60.0;
   // A little longer, so a second completion or a late arrival would show.
-  for (int k = 0; k < 60 * 5; ++k) w.Frame(test_support::kFrame);
+  for (int k = 0; k < 60 * 5; ++k) {
+    w.Frame(test_support::kFrame);
+    look();
+  }
   play.end = state();
+  for (const Crossing& c : crossings) {
+    play.crossingsStarted += c.started;
+    play.crossingsStopped += c.started && !c.mover->enabled() && c.stop->Green->activeSelf() && !c.stop->Red->activeSelf();
+  }
+  for (const auto& [animator, seen] : cranes) play.cranesSwung += seen;
+  for (const auto& [animation, seen] : traps) play.trapsMoving += seen;
+  for (const auto& [lamp, seen] : lamps) play.lampsLit += seen;
+  for (const auto& [lamp, seen] : yellows) play.lightsCycled &= seen;
+  play.sunAtEnd = sun.intensity;
+  play.stationView = Named(w, content::LayoutName(n))->transform().Find("StationCamera")->gameObject().activeSelf();
   play.coins = w.prefs().GetInt("totalscore", 0) - kCoinsBefore;
   play.gems = w.prefs().GetInt("totalgems", 0) - kGemsBefore;
   play.boarded = levelCompleteTrigger::counter;
@@ -201,6 +269,26 @@ TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
     if (n <= 8) {
       EXPECT_EQ(play.nextLevelKey, n + 1);
     }
+    const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
+    const int crossings = static_cast<int>(level.crossings.size());
+    EXPECT_EQ(play.crossingsStarted, crossings);
+    EXPECT_EQ(play.crossingsStopped, crossings);
+    EXPECT_EQ(play.cranesSwung, static_cast<int>(level.cranes.size()));
+    EXPECT_EQ(play.trapsMoving, static_cast<int>(std::count_if(level.obstacles.begin(), level.obstacles.end(), [](const auto& o) {
+                return !o.trap.empty() && o.trap != "DT_06";
+              })));
+    EXPECT_EQ(play.lampsLit, 3 * static_cast<int>(level.trafficLights.size()));
+    EXPECT_TRUE(play.lightsCycled);
+    EXPECT_EQ(play.hornHint, !level.hornZones.empty());
+    EXPECT_EQ(play.throttleHint, !level.hintZones.empty());
+    if (level.tunnels.empty()) {
+      EXPECT_FLOAT_EQ(play.darkest, 0.85f);
+    } else {
+      EXPECT_LT(play.darkest, 0.4f) << "the tunnel darkens";
+    }
+    // The levels whose station walks its passengers show the station from its own camera.
+    EXPECT_EQ(play.stationView, n <= 3 || n == 8 || n == 9);
+    std::printf("  sun %.2f at its darkest, %.2f at the end\n", play.darkest, play.sunAtEnd);
   }
 }
 
