@@ -761,7 +761,7 @@ void BuildGameplayScene(World& w) {
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);
-  GUIManager& gui = PersistentStandIns(w, choice);
+  PersistentStandIns(w, choice);
   const Palette paint = MakePalette();
 
   GameObject& sunObject = w.CreateObject("Sun");
@@ -823,13 +823,12 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   std::array<engine::Ref<GameObject>*, kLevelCount> layouts{
       &bootstrap.M1Level1, &bootstrap.M1Level2, &bootstrap.M1Level3, &bootstrap.M2Level1, &bootstrap.M2Level2,
       &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
-  // Level 10 uses the layout slot the bootstrap never touches; it is shown when no other level is chosen.
-  const int chosen = SelectedLevel(gui);
+  // Every layout starts hidden; the bootstrap shows the one the selectors name (level 10 has a row of its own).
   for (int n = 1; n <= kLevelCount; ++n) {
     GameObject& layout = w.CreateObject(LayoutName(n));
     *layouts[static_cast<std::size_t>(n - 1)] = &layout;
     if (const auto& level = levels.levels[static_cast<std::size_t>(n - 1)]) LevelBuilder(parts, *level, layout).Build(bootstrap);
-    layout.SetActive(n == kLevelCount && chosen == kLevelCount);
+    layout.SetActive(false);
   }
   // Every box list must hold four objects; a broken level's boxes are placeholders.
   for (int n = 1; n <= kLevelCount; ++n)

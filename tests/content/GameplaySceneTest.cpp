@@ -76,9 +76,7 @@ TEST_F(GameplayScene, EveryLevelAndTrainStartsOnItsOwnLayout) {
       const int box = LevelManager::BoxFor(level, train);
       for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(Named(w, content::TrainName(level, k))->activeInHierarchy(), k == box) << "box " << k;
-      if (level <= 9) {
-        EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
-      }
+      EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
       EXPECT_EQ(w.FindObjectsOfType<TrainManager>().size(), 1u);
     }
 }
