@@ -2,9 +2,8 @@
 //
 //   1. Reading the ten level files.
 //   2. Small builders: looks, colliders, rotations.
-//   3. Components that come with the track-side and station work: one function per kind, where their
-//      components are attached once those classes exist. Everything else about those objects (name, tag,
-//      place, collider, looks) is built already.
+//   3. The track-side and station components: one function per kind, given objects whose name, tag,
+//      place, collider and looks are built already.
 //   4. One level's layout: tracks, trains, zones, signals, obstacles, tunnels, the station.
 //   5. The scene: persistent stand-ins, HUD and cab controls, the ten layouts, the bootstrap.
 #include "content/GameplayScene.h"
@@ -215,10 +214,9 @@ Lamps LampPost(World& w, GameObject& parent, glm::vec3 at, const Palette& paint)
   return {&red, &green};
 }
 
-// ---- 3. Components that come with the track-side and station work ------------------------------------
+// ---- 3. The track-side and station components ---------------------------------------------------------
 //
-// Each function below receives objects that are complete apart from the component named in its comment.
-// Where a class already exists it is attached with the fields it has today.
+// Each function below receives objects that are complete apart from the component it attaches.
 
 // Crash trigger on `o` (its trigger collider is there): the explosion goes off where the obstacle stands.
 void AttachCrashTrigger(GameObject& o) {

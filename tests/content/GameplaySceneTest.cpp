@@ -284,6 +284,7 @@ TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
     } else {
       EXPECT_LT(play.darkest, 0.4f) << "the tunnel darkens";
     }
+    EXPECT_NEAR(play.sunAtEnd, 0.85f, 1e-3f) << "bright again out of the tunnel";
     // The levels whose station walks its passengers show the station from its own camera.
     EXPECT_EQ(play.stationView, n <= 3 || n == 8 || n == 9);
     std::printf("  sun %.2f at its darkest, %.2f at the end\n", play.darkest, play.sunAtEnd);
