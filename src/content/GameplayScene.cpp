@@ -2,9 +2,8 @@
 //
 //   1. Reading the ten level files.
 //   2. Small builders: looks, colliders, rotations.
-//   3. Components that come with the track-side and station work: one function per kind, where their
-//      components are attached once those classes exist. Everything else about those objects (name, tag,
-//      place, collider, looks) is built already.
+//   3. The track-side and station components: one function per kind, given objects whose name, tag,
+//      place, collider and looks are built already.
 //   4. One level's layout: tracks, trains, zones, signals, obstacles, tunnels, the station.
 //   5. The scene: persistent stand-ins, HUD and cab controls, the ten layouts, the bootstrap.
 #include "content/GameplayScene.h"
@@ -38,7 +37,21 @@
 #include "screens/GUIManager.h"
 #include "station/levelCompleteTrigger.h"
 #include "station/passengers.h"
+#include "trackside/AutoHorn.h"
+#include "trackside/CraneMovement.h"
+#include "trackside/DT_01.h"
+#include "trackside/DT_02.h"
+#include "trackside/DT_03.h"
+#include "trackside/DT_04.h"
+#include "trackside/DT_05.h"
+#include "trackside/DT_06.h"
 #include "trackside/GameOverTrigger.h"
+#include "trackside/SliderPopUp.h"
+#include "trackside/TrafficLight.h"
+#include "trackside/TrafficLightRealistic.h"
+#include "trackside/TrafficSignal.h"
+#include "trackside/TrafficSignalGreen.h"
+#include "util/AtmoXfade.h"
 
 namespace content {
 
@@ -67,6 +80,8 @@ void SelectLevel(GUIManager& gui, int level) {
   } else if (level == 9) {
     gui.level3 = 1;
     gui.level1 = 0;
+  } else {
+    gui.level1 = GUIManager::kLevel10Selector;
   }
 }
 
@@ -87,6 +102,10 @@ using engine::World;
 constexpr float kCarPitch = 11.0f;  // car length and gap
 constexpr int kPlayerCars = 4;
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr const char* kBlastTemplate = "Blast";
+constexpr glm::vec4 kSkyTint{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr glm::vec4 kFogColour{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr float kFogDensity = 0.004f;
 
 struct Palette {
   engine::MaterialRef track, ground, obstacle, trap, red, green, yellow, post, crane, tunnel, platform, passenger;
@@ -195,44 +214,93 @@ Lamps LampPost(World& w, GameObject& parent, glm::vec3 at, const Palette& paint)
   return {&red, &green};
 }
 
-// ---- 3. Components that come with the track-side and station work ------------------------------------
+// ---- 3. The track-side and station components ---------------------------------------------------------
 //
-// Each function below receives objects that are complete apart from the component named in its comment.
-// Where a class already exists it is attached with the fields it has today.
+// Each function below receives objects that are complete apart from the component it attaches.
 
-// Crash trigger on `o` (its trigger collider is there): GameOverTrigger with Blast = the "Blast"
-// template and target = `o` itself.
-void AttachCrashTrigger(GameObject& o) { o.AddComponent<GameOverTrigger>(); }
+// Crash trigger on `o` (its trigger collider is there): the explosion goes off where the obstacle stands.
+void AttachCrashTrigger(GameObject& o) {
+  auto& crash = o.AddComponent<GameOverTrigger>();
+  crash.Blast = kBlastTemplate;
+  crash.target = &o;
+}
 
 // Animated obstacle `kind` ("DT_01" ... "DT_06") on `o`, whose Animation already holds the clips that
 // kind plays; a DT_06 acts on the object tagged "spikes" below `o`.
-void AttachTrap(GameObject& o, const std::string& kind) {}
+void AttachTrap(GameObject& o, const std::string& kind) {
+  if (kind == "DT_01") o.AddComponent<DT_01>();
+  else if (kind == "DT_02") o.AddComponent<DT_02>();
+  else if (kind == "DT_03") o.AddComponent<DT_03>();
+  else if (kind == "DT_04") o.AddComponent<DT_04>();
+  else if (kind == "DT_05") o.AddComponent<DT_05>();
+  else if (kind == "DT_06") o.AddComponent<DT_06>();
+  else SA_ASSERT(false, "AttachTrap: the level reader lets only DT_01 ... DT_06 through");
+}
 
-// Signal on the line: TrafficSignal with Red, Green and AutoTrain = `crossingTrain`.
-void AttachSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {}
+// Signal on the line: it turns red and starts the crossing train.
+void AttachSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {
+  auto& signal = trigger.AddComponent<TrafficSignal>();
+  signal.Red = lamps.red;
+  signal.Green = lamps.green;
+  signal.AutoTrain = &crossingTrain;
+}
 
-// Green-signal volume where a crossing train stops: TrafficSignalGreen with Red, Green and AutoTrain.
-void AttachGreenSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {}
+// Green-signal volume where a crossing train stops.
+void AttachGreenSignal(GameObject& trigger, const Lamps& lamps, GameObject& crossingTrain) {
+  auto& signal = trigger.AddComponent<TrafficSignalGreen>();
+  signal.Red = lamps.red;
+  signal.Green = lamps.green;
+  signal.AutoTrain = &crossingTrain;
+}
 
-// Crane crossing: CraneMovement with Red, Green and MovePart = `arm` (it carries the animator).
-void AttachCrane(GameObject& trigger, const Lamps& lamps, GameObject& arm) {}
+// Crane crossing: the arm carries the animator that swings it.
+void AttachCrane(GameObject& trigger, const Lamps& lamps, GameObject& arm) {
+  auto& crane = trigger.AddComponent<CraneMovement>();
+  crane.Red = lamps.red;
+  crane.Green = lamps.green;
+  crane.MovePart = &arm;
+}
 
-// Road traffic light: TrafficLight or TrafficLightRealistic with the three lamps' Light components.
-void AttachTrafficLight(GameObject& o, bool realistic, engine::Light& red, engine::Light& green, engine::Light& yellow) {}
+void AttachTrafficLight(GameObject& o, bool realistic, engine::Light& red, engine::Light& green, engine::Light& yellow) {
+  auto attach = [&](auto& light) {
+    light.Red = &red;
+    light.Green = &green;
+    light.Yellow = &yellow;
+  };
+  if (realistic) attach(o.AddComponent<TrafficLightRealistic>());
+  else attach(o.AddComponent<TrafficLight>());
+}
 
-// Horn zone: AutoHorn with ApplyBrake = `hint`.
-void AttachHornZone(GameObject& zone, GameObject& hint) {}
+void AttachHornZone(GameObject& zone, GameObject& hint) { zone.AddComponent<AutoHorn>().ApplyBrake = &hint; }
 
-// Throttle hint zone: SliderPopUp with HoldSlider = `hint`.
-void AttachHintZone(GameObject& zone, GameObject& hint) {}
+void AttachHintZone(GameObject& zone, GameObject& hint) { zone.AddComponent<SliderPopUp>().HoldSlider = &hint; }
 
-// Tunnel: AtmoXfade with skyMat = the scene's sky, dirLight = `sun`; dark values for under cover.
-void AttachTunnel(GameObject& zone, engine::Light& sun) {}
+// Tunnel: the bright values are the open-air sky, sun and fog the scene starts with; under cover it dims
+// to a dusk rather than to black, so the line stays readable.
+void AttachTunnel(GameObject& zone, const engine::MaterialRef& sky, engine::Light& sun) {
+  auto& fade = zone.AddComponent<AtmoXfade>();
+  fade.skyMat = sky;
+  fade.dirLight = &sun;
+  fade.skyBright = kSkyTint;
+  fade.skyDark = {0.08f, 0.08f, 0.1f, 1};
+  fade.lightBright = sun.color;
+  fade.lightDark = {0.12f, 0.12f, 0.15f, 1};
+  fade.maxLightIntensity = sun.intensity;
+  fade.minLightIntensity = 0.2f;
+  fade.fogBright = kFogColour;
+  fade.fogDark = {0.05f, 0.05f, 0.06f, 1};
+  fade.minFog = kFogDensity;
+  fade.maxFog = 0.02f;
+  // A tunnel takes a few seconds to pass; the fade's parameter must rise in that time.
+  fade.fadeTime = 10.0f;
+}
 
-// Station trigger: levelCompleteTrigger with fcams = `cameras` and camLerpPos = `targets` (the same
-// list in every level, indexed by the station variant's camera index).
+// Station trigger: `cameras` and `targets` are the same list in every level, indexed by the station
+// variant's camera index.
 void AttachStation(GameObject& trigger, const std::vector<GameObject*>& cameras, const std::vector<GameObject*>& targets) {
-  trigger.AddComponent<levelCompleteTrigger>();
+  auto& station = trigger.AddComponent<levelCompleteTrigger>();
+  for (GameObject* c : cameras) station.fcams.emplace_back(c);
+  for (GameObject* t : targets) station.camLerpPos.emplace_back(t);
 }
 
 // A passenger (or a train's doors in the levels without a walk): counts arrivals on its trigger.
@@ -264,6 +332,7 @@ struct SceneParts {
   GameObject* applyBrakeHint;
   GameObject* holdSliderHint;
   engine::Light* sun;
+  engine::MaterialRef sky;
   std::vector<GameObject*> stationCameras;  // kLevelCount entries
   std::vector<GameObject*> stationTargets;
   std::vector<GameObject*> stationTriggers;
@@ -327,7 +396,8 @@ class LevelBuilder {
     for (const FollowUpData& f : level_.followUps) PointOf(f.from).SetFollowUp(&PointOf(f.to), f.heading);
   }
 
-  // Placed where it will stand, so nothing sits at the origin before the follower's first update.
+  // Placed where it will stand, so nothing sits at the origin before the follower's first update. A
+  // follower faces along the track with its local z, so a car's boxes are sized across, up, along.
   template <class Follower>
   Follower& MakeFollower(const std::string& name, GameObject& parent, const Track& track, float position, const char* tag) {
     GameObject& o = w_.CreateObject(name, &parent);
@@ -362,18 +432,18 @@ class LevelBuilder {
       car.Waggon = &MakeFollower<SplineController>(carObject.name() + " Body", carObject, track, body, front ? "Respawn" : nullptr);
       car.FrontAxis = &MakeFollower<SplineController>(carObject.name() + " Front", carObject, track, body + 4, front ? "MyTrain" : nullptr);
       car.BackAxis = &MakeFollower<SplineController>(carObject.name() + " Back", carObject, track, body - 4, last ? "MyTrain1" : nullptr);
-      Look(w_, car.Waggon->gameObject(), front ? P::Box : P::Cylinder, {10, 3.5f, 3}, parts_.paint.trains[box - 1], {0, 1.8f, 0});
+      Look(w_, car.Waggon->gameObject(), front ? P::Box : P::Cylinder, {3, 3.5f, 10}, parts_.paint.trains[box - 1], {0, 1.8f, 0});
       cars[static_cast<std::size_t>(i)] = &car;
     }
     GameObject& loco = cars[0]->Waggon->gameObject();
     // "Player" names the train to the tunnels' atmosphere.
-    Box(loco, {10, 4, 3}, false).material = "Player";
+    Box(loco, {3, 4, 10}, false).material = "Player";
     Box(cars[0]->FrontAxis->gameObject(), {1, 1, 1}, false);
     Box(cars[kPlayerCars - 1]->BackAxis->gameObject(), {1, 1, 1}, false);
     if (BoardingOf(level_.level) == Boarding::Doors) {
       // The passengers wait beside the platform and board as the doors come past them.
       GameObject& doors = w_.CreateObject(name + " Doors", &loco);
-      Box(doors, {8, 4, 14}, true);
+      Box(doors, {14, 4, 8}, true);
       AttachPassenger(doors);
     }
 
@@ -430,10 +500,10 @@ class LevelBuilder {
         car.Waggon = &MakeFollower<SplineController1>(carObject.name() + " Body", carObject, track, body, marker);
         car.FrontAxis = &MakeFollower<SplineController1>(carObject.name() + " Front", carObject, track, body + 4, nullptr);
         car.BackAxis = &MakeFollower<SplineController1>(carObject.name() + " Back", carObject, track, body - 4, nullptr);
-        Look(w_, car.Waggon->gameObject(), P::Box, {10, 3.5f, 3}, parts_.paint.otherTrain, {0, 1.8f, 0});
+        Look(w_, car.Waggon->gameObject(), P::Box, {3, 3.5f, 10}, parts_.paint.otherTrain, {0, 1.8f, 0});
         if (i == 0 || data.crash) {
           GameObject& b = car.Waggon->gameObject();
-          Box(b, {10, 4, 3}, data.crash);
+          Box(b, {3, 4, 10}, data.crash);
           if (data.crash) AttachCrashTrigger(b);
         }
       }
@@ -564,7 +634,7 @@ class LevelBuilder {
       Look(w_, zone, P::Box, {glm::length(b - a), 12, t.width}, parts_.paint.tunnel, {0, 6, 0})
           .transform()
           .SetRotation(AlongGround(b - a));
-      AttachTunnel(zone, *parts_.sun);
+      AttachTunnel(zone, parts_.sky, *parts_.sun);
     }
   }
 
@@ -689,7 +759,7 @@ void BuildGameplayScene(World& w) {
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);
-  GUIManager& gui = PersistentStandIns(w, choice);
+  PersistentStandIns(w, choice);
   const Palette paint = MakePalette();
 
   GameObject& sunObject = w.CreateObject("Sun");
@@ -698,8 +768,12 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   sun.color = {0.5f, 0.5f, 0.5f, 1};
   sun.intensity = 0.85f;
   w.renderSettings().fog = true;
-  w.renderSettings().fogDensity = 0.004f;
-  w.RegisterTemplate("Blast", [](World& world) -> GameObject& {
+  w.renderSettings().fogDensity = kFogDensity;
+  w.renderSettings().fogColor = kFogColour;
+  auto sky = std::make_shared<engine::Material>("Sky");
+  sky->SetColor("_Tint", kSkyTint);
+  w.renderSettings().skybox = sky;
+  w.RegisterTemplate(kBlastTemplate, [](World& world) -> GameObject& {
     GameObject& blast = world.CreateObject("Blast");
     auto& fire = blast.AddComponent<engine::ParticleSystem>();
     fire.duration = 2.0f;
@@ -737,7 +811,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   brakeButton.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
   pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
 
-  SceneParts parts{w, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, {}, {}, {}};
+  SceneParts parts{w, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, sky, {}, {}, {}};
   parts.stationCameras.assign(kLevelCount, nullptr);
   parts.stationTargets.assign(kLevelCount, nullptr);
 
@@ -747,13 +821,12 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   std::array<engine::Ref<GameObject>*, kLevelCount> layouts{
       &bootstrap.M1Level1, &bootstrap.M1Level2, &bootstrap.M1Level3, &bootstrap.M2Level1, &bootstrap.M2Level2,
       &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
-  // Level 10 uses the layout slot the bootstrap never touches; it is shown when no other level is chosen.
-  const int chosen = SelectedLevel(gui);
+  // Every layout starts hidden; the bootstrap shows the one the selectors name (level 10 has a row of its own).
   for (int n = 1; n <= kLevelCount; ++n) {
     GameObject& layout = w.CreateObject(LayoutName(n));
     *layouts[static_cast<std::size_t>(n - 1)] = &layout;
     if (const auto& level = levels.levels[static_cast<std::size_t>(n - 1)]) LevelBuilder(parts, *level, layout).Build(bootstrap);
-    layout.SetActive(n == kLevelCount && chosen == kLevelCount);
+    layout.SetActive(false);
   }
   // Every box list must hold four objects; a broken level's boxes are placeholders.
   for (int n = 1; n <= kLevelCount; ++n)

@@ -42,7 +42,7 @@ void BuildGameplayScene(engine::World& w);
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
 
 // The level selectors as the level buttons set them: 1 to 7 in level1; level 8 sets level3 = 2, level 9
-// sets level3 = 1 and level1 = 0; level 10 sets none (its layout is the one shown when none is chosen).
+// sets level3 = 1 and level1 = 0; level 10 sets level1 to the screen controller's level-10 value.
 void SelectLevel(GUIManager& gui, int level);
 // The level the selectors name, 10 when they name none of 1 to 9.
 int SelectedLevel(const GUIManager& gui);

@@ -17,12 +17,20 @@
 #include "driving/TrainCarManager.h"
 #include "driving/TrainManager.h"
 #include "platform/engine/UI.h"
+#include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
 #include "progress/LevelManager.h"
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
 #include "support/WorldFixture.h"
+#include "station/levelCompleteTrigger.h"
+#include "trackside/CraneMovement.h"
 #include "trackside/GameOverTrigger.h"
+#include "trackside/TrafficLight.h"
+#include "trackside/TrafficLightRealistic.h"
+#include "trackside/TrafficSignalGreen.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/Render.h"
 
 namespace {
 using content::GameplayLevels;
@@ -68,7 +76,7 @@ TEST_F(GameplayScene, EveryLevelAndTrainStartsOnItsOwnLayout) {
       const int box = LevelManager::BoxFor(level, train);
       for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(Named(w, content::TrainName(level, k))->activeInHierarchy(), k == box) << "box " << k;
-      if (level <= 9) EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
+      EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
       EXPECT_EQ(w.FindObjectsOfType<TrainManager>().size(), 1u);
     }
 }
@@ -111,56 +119,138 @@ TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
   EXPECT_LT(SplineController::staticspeed, 0.001f);
 }
 
-// A level played to its station or for `seconds`, with the signals played by the test: a crossing train
-// starts when the front of the player's train passes its signal, as the signal will start it.
+// A level played until it ends (complete or game over) or for `seconds`, with every track-side and
+// station component live.
 struct Play {
   std::vector<std::string> visited;  // tracks under the last car's back axle, which follows every car
   std::vector<std::string> touched;  // crash triggers the front of the train met
   bool waited = false;
   bool arrived = false;
-  double seconds = 0;
+  double seconds = 0;      // to the station stop, or to the end
+  MainStates end = MainStates::GAME;
+  std::int32_t coins = 0, gems = 0;  // what the level added to the saved totals
+  std::int32_t boarded = 0;          // the station's arrival count at the end
+  std::int32_t nextLevelKey = -1;    // the value under the next level's key, -1 when absent
+  // What the track side did on the way.
+  int crossingsStarted = 0, crossingsStopped = 0;  // stopped: back at rest with its lamps green
+  int cranesSwung = 0;
+  int trapsMoving = 0;           // traps that animate from the start, seen playing
+  int lampsLit = 0;              // traffic-light lamps seen lit
+  bool lightsCycled = true;      // every cycling light seen showing yellow at some time
+  bool hornHint = false, throttleHint = false;
+  float darkest = 1;             // the sun's lowest intensity
+  float sunAtEnd = 0;
+  bool stationView = false;      // the level's station camera shown at the end
 };
+
+constexpr std::int32_t kCoinsBefore = 250, kGemsBefore = 7;
 
 Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
   engine::World w;
   ResetSharedState();
-  w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {n, train}); });
+  w.prefs().SetInt("totalscore", kCoinsBefore);
+  w.prefs().SetInt("totalgems", kGemsBefore);
+  // Loaded from the build list after a persistent screen controller, as from the menu: completing a level
+  // opens the next only in the gameplay scene.
+  w.SetBuildList(content::BuildList());
+  w.BuildNow([&](engine::World& world) {
+    engine::GameObject& o = world.CreateObject("GUIManager");
+    auto& gui = o.AddComponent<GUIManager>();
+    gui.SelectedTrain = train;
+    content::SelectLevel(gui, n);
+    world.DontDestroyOnLoad(o);
+  });
+  w.LoadSceneNow(content::kGameplayScene);
   const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
-  const auto legs = content::RouteLegs(level);
   content::Autopilot pilot(level);
-  engine::GameObject* layout = Named(w, content::LayoutName(n));
-  std::vector<std::pair<float, AutoTrainMove*>> signals;
-  for (const content::SignalData& s : level.signals)
-    signals.emplace_back(*content::RouteDistance(legs, s.place.track, s.place.at),
-                         layout->transform().Find(s.crossing)->gameObject().GetComponent<AutoTrainMove>());
   Play play;
+  auto state = [] { return GameManager::Instance()->mainstate; };
+  struct Crossing { AutoTrainMove* mover; TrafficSignalGreen* stop; bool started = false; };
+  std::vector<Crossing> crossings;
+  std::vector<std::pair<engine::Animator*, bool>> cranes;
+  std::vector<std::pair<engine::Animation*, bool>> traps;
+  std::vector<std::pair<engine::Light*, bool>> lamps;
+  std::vector<std::pair<engine::Light*, bool>> yellows;  // of the cycling lights
+  // The bootstrap shows the chosen layout in the first frame; its parts are gathered after it.
+  auto gather = [&] {
+    engine::Transform& layout = Named(w, content::LayoutName(n))->transform();
+    for (const content::CrossingData& c : level.crossings)
+      crossings.push_back({layout.Find(c.id)->gameObject().GetComponent<AutoTrainMove>(),
+                           layout.Find(c.id + " GreenSignal")->gameObject().GetComponent<TrafficSignalGreen>()});
+    for (CraneMovement* crane : w.FindObjectsOfType<CraneMovement>()) cranes.emplace_back(crane->MovePart->GetComponent<engine::Animator>(), false);
+    for (const content::ObstacleData& o : level.obstacles)
+      if (!o.trap.empty() && o.trap != "DT_06") traps.emplace_back(layout.Find(o.id)->gameObject().GetComponent<engine::Animation>(), false);
+    for (TrafficLight* l : w.FindObjectsOfType<TrafficLight>())
+      for (engine::Light* lamp : {l->Red.get(), l->Green.get(), l->Yellow.get()}) lamps.emplace_back(lamp, false);
+    for (TrafficLightRealistic* l : w.FindObjectsOfType<TrafficLightRealistic>()) {
+      for (engine::Light* lamp : {l->Red.get(), l->Green.get(), l->Yellow.get()}) lamps.emplace_back(lamp, false);
+      yellows.emplace_back(l->Yellow.get(), false);
+    }
+  };
+  engine::GameObject& hornHint = *Named(w, "ApplyBrakeHint");
+  engine::GameObject& throttleHint = *Named(w, "HoldSliderHint");
+  engine::Light& sun = *w.Find("Sun")->GetComponent<engine::Light>();
+  bool gathered = false;
+  auto look = [&] {
+    if (!gathered) gather();
+    gathered = true;
+    for (Crossing& c : crossings) c.started |= c.mover->enabled();
+    for (auto& [animator, seen] : cranes) seen |= animator->enabled();
+    for (auto& [animation, seen] : traps) seen |= animation->isPlaying();
+    for (auto& [lamp, seen] : lamps) seen |= lamp->enabled();
+    for (auto& [lamp, seen] : yellows) seen |= lamp->enabled();
+    play.hornHint |= hornHint.activeSelf();
+    play.throttleHint |= throttleHint.activeSelf();
+    play.darkest = std::min(play.darkest, sun.intensity);
+  };
   int frame = 0;
-  for (; frame < 60 * seconds && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
+  for (; frame < 60 * seconds && state() != MainStates::LEVELCOMPLETE && state() != MainStates::GAMEOVER; ++frame) {
     if (autopilot) pilot.Act(w);
     else if (frame == 60 * 9) w.input().DragSlider(*Named(w, content::kThrottleName)->GetComponent<engine::Slider>(), 5.0f);
     w.Frame(test_support::kFrame);
+    if (!play.arrived && pilot.phase() == content::Autopilot::Phase::AtStation) {
+      play.arrived = true;
+      play.seconds = frame / 60.0;
+    }
+    play.waited |= pilot.phase() == content::Autopilot::Phase::Waiting;
+    look();
     TrainManager* driver = w.FindObjectOfType<TrainManager>();
     if (!driver || driver->Cars.empty() || !driver->Cars.back()->BackAxis->spline()) continue;
     const std::string name = driver->Cars.back()->BackAxis->spline()->gameObject().name().substr(6);  // past "Track "
     if (play.visited.empty() || play.visited.back() != name) play.visited.push_back(name);
-    const SplineController& front = *driver->Cars.front()->Waggon;
-    const auto at = content::RouteDistance(legs, front.spline()->gameObject().name().substr(6), front.position());
-    for (auto& [signalAt, mover] : signals)
-      if (at && *at >= signalAt && !mover->enabled()) mover->SetEnabled(true);
-    const engine::Aabb& bounds = front.GetComponent<engine::Collider>()->worldBounds();
+    const engine::Aabb& bounds = driver->Cars.front()->Waggon->GetComponent<engine::Collider>()->worldBounds();
     for (GameOverTrigger* crash : w.FindObjectsOfType<GameOverTrigger>())
       if (bounds.Overlaps(crash->GetComponent<engine::Collider>()->worldBounds()) &&
           std::find(play.touched.begin(), play.touched.end(), crash->gameObject().name()) == play.touched.end())
         play.touched.push_back(crash->gameObject().name());
-    play.waited |= pilot.phase() == content::Autopilot::Phase::Waiting;
   }
-  play.arrived = pilot.phase() == content::Autopilot::Phase::AtStation;
-  play.seconds = frame / 60.0;
+  if (!play.arrived) play.seconds = frame / 60.0;
+  // A little longer, so a second completion or a late arrival would show.
+  for (int k = 0; k < 60 * 5; ++k) {
+    w.Frame(test_support::kFrame);
+    look();
+  }
+  play.end = state();
+  for (const Crossing& c : crossings) {
+    play.crossingsStarted += c.started;
+    play.crossingsStopped += c.started && !c.mover->enabled() && c.stop->Green->activeSelf() && !c.stop->Red->activeSelf();
+  }
+  for (const auto& [animator, seen] : cranes) play.cranesSwung += seen;
+  for (const auto& [animation, seen] : traps) play.trapsMoving += seen;
+  for (const auto& [lamp, seen] : lamps) play.lampsLit += seen;
+  for (const auto& [lamp, seen] : yellows) play.lightsCycled &= seen;
+  play.sunAtEnd = sun.intensity;
+  play.stationView = Named(w, content::LayoutName(n))->transform().Find("StationCamera")->gameObject().activeSelf();
+  play.coins = w.prefs().GetInt("totalscore", 0) - kCoinsBefore;
+  play.gems = w.prefs().GetInt("totalgems", 0) - kGemsBefore;
+  play.boarded = levelCompleteTrigger::counter;
+  if (n <= 8) play.nextLevelKey = w.prefs().GetInt("levellocked" + std::to_string(n + 1), -1);
   return play;
 }
 
-// Every level, driven well, ends at its station over its route, touching nothing that ends a level.
-TEST_F(GameplayScene, AutopilotDrivesEveryLevelCleanToItsStation) {
+// Every level, driven well, ends at its station over its route, touching nothing that ends a level; six
+// passengers board, the reward is paid once and the next level opens.
+TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
   for (int n = 1; n <= content::kLevelCount; ++n) {
     SCOPED_TRACE(testing::Message() << "level " << n);
     const Play play = PlayLevel(n, 1 + n % 4, true);
@@ -169,15 +259,47 @@ TEST_F(GameplayScene, AutopilotDrivesEveryLevelCleanToItsStation) {
     EXPECT_EQ(play.visited, Levels().levels[static_cast<std::size_t>(n - 1)]->player.route);
     EXPECT_TRUE(play.touched.empty()) << play.touched.front();
     EXPECT_LE(play.seconds, 8 + 180) << "three minutes of driving after the departure";
+    EXPECT_EQ(play.end, MainStates::LEVELCOMPLETE);
+    EXPECT_EQ(play.boarded, 6);
+    EXPECT_EQ(play.coins, 1500);
+    EXPECT_EQ(play.gems, 50);
+    // Levels 9 and 10 open nothing: level 10 has no lock.
+    if (n <= 8) {
+      EXPECT_EQ(play.nextLevelKey, n + 1);
+    }
+    const content::LevelData& level = *Levels().levels[static_cast<std::size_t>(n - 1)];
+    const int crossings = static_cast<int>(level.crossings.size());
+    EXPECT_EQ(play.crossingsStarted, crossings);
+    EXPECT_EQ(play.crossingsStopped, crossings);
+    EXPECT_EQ(play.cranesSwung, static_cast<int>(level.cranes.size()));
+    EXPECT_EQ(play.trapsMoving, static_cast<int>(std::count_if(level.obstacles.begin(), level.obstacles.end(), [](const auto& o) {
+                return !o.trap.empty() && o.trap != "DT_06";
+              })));
+    EXPECT_EQ(play.lampsLit, 3 * static_cast<int>(level.trafficLights.size()));
+    EXPECT_TRUE(play.lightsCycled);
+    EXPECT_EQ(play.hornHint, !level.hornZones.empty());
+    EXPECT_EQ(play.throttleHint, !level.hintZones.empty());
+    if (level.tunnels.empty()) {
+      EXPECT_FLOAT_EQ(play.darkest, 0.85f);
+    } else {
+      EXPECT_LT(play.darkest, 0.4f) << "the tunnel darkens";
+    }
+    EXPECT_NEAR(play.sunAtEnd, 0.85f, 1e-3f) << "bright again out of the tunnel";
+    // The levels whose station walks its passengers show the station from its own camera.
+    EXPECT_EQ(play.stationView, n <= 3 || n == 8 || n == 9);
+    std::printf("  sun %.2f at its darkest, %.2f at the end\n", play.darkest, play.sunAtEnd);
   }
 }
 
-// Every level can be failed: flat out with no lever and no brake, the train meets something.
+// Every level can be failed: flat out with no lever and no brake, the train meets something and the level
+// ends in game over.
 TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
   for (int n = 1; n <= content::kLevelCount; ++n) {
     SCOPED_TRACE(testing::Message() << "level " << n);
     const Play play = PlayLevel(n, 1, false, 240);
     ASSERT_FALSE(play.touched.empty());
+    EXPECT_EQ(play.end, MainStates::GAMEOVER);
+    EXPECT_EQ(play.coins, 0);
     std::printf("level %2d: flat out meets %s\n", n, play.touched.front().c_str());
   }
 }
