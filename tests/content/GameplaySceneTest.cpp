@@ -177,9 +177,11 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
     for (const content::CrossingData& c : level.crossings)
       crossings.push_back({layout.Find(c.id)->gameObject().GetComponent<AutoTrainMove>(),
                            layout.Find(c.id + " GreenSignal")->gameObject().GetComponent<TrafficSignalGreen>()});
-    for (CraneMovement* crane : w.FindObjectsOfType<CraneMovement>()) cranes.emplace_back(crane->MovePart->GetComponent<engine::Animator>(), false);
+    for (CraneMovement* crane : w.FindObjectsOfType<CraneMovement>())
+      cranes.emplace_back(crane->MovePart->GetComponent<engine::Animator>(), false);
     for (const content::ObstacleData& o : level.obstacles)
-      if (!o.trap.empty() && o.trap != "DT_06") traps.emplace_back(layout.Find(o.id)->gameObject().GetComponent<engine::Animation>(), false);
+      if (!o.trap.empty() && o.trap != "DT_06")
+        traps.emplace_back(layout.Find(o.id)->gameObject().GetComponent<engine::Animation>(), false);
     for (TrafficLight* l : w.FindObjectsOfType<TrafficLight>())
       for (engine::Light* lamp : {l->Red.get(), l->Green.get(), l->Yellow.get()}) lamps.emplace_back(lamp, false);
     for (TrafficLightRealistic* l : w.FindObjectsOfType<TrafficLightRealistic>()) {
@@ -233,7 +235,8 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
   play.end = state();
   for (const Crossing& c : crossings) {
     play.crossingsStarted += c.started;
-    play.crossingsStopped += c.started && !c.mover->enabled() && c.stop->Green->activeSelf() && !c.stop->Red->activeSelf();
+    play.crossingsStopped +=
+        c.started && !c.mover->enabled() && c.stop->Green->activeSelf() && !c.stop->Red->activeSelf();
   }
   for (const auto& [animator, seen] : cranes) play.cranesSwung += seen;
   for (const auto& [animation, seen] : traps) play.trapsMoving += seen;
@@ -272,9 +275,8 @@ TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
     EXPECT_EQ(play.crossingsStarted, crossings);
     EXPECT_EQ(play.crossingsStopped, crossings);
     EXPECT_EQ(play.cranesSwung, static_cast<int>(level.cranes.size()));
-    EXPECT_EQ(play.trapsMoving, static_cast<int>(std::count_if(level.obstacles.begin(), level.obstacles.end(), [](const auto& o) {
-                return !o.trap.empty() && o.trap != "DT_06";
-              })));
+    const auto animatedFromStart = [](const content::ObstacleData& o) { return !o.trap.empty() && o.trap != "DT_06"; };
+    EXPECT_EQ(play.trapsMoving, std::count_if(level.obstacles.begin(), level.obstacles.end(), animatedFromStart));
     EXPECT_EQ(play.lampsLit, 3 * static_cast<int>(level.trafficLights.size()));
     EXPECT_TRUE(play.lightsCycled);
     EXPECT_EQ(play.hornHint, !level.hornZones.empty());
