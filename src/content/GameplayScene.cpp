@@ -17,10 +17,12 @@
 #include "audio/SoundManager.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
+#include "driving/CabKeys.h"
 #include "driving/GameOver.h"
 #include "driving/MDJunctionControl.h"
 #include "driving/SplineController.h"
 #include "driving/SplineController1.h"
+#include "driving/SpeedReadout.h"
 #include "driving/StartTrainMovement.h"
 #include "driving/TrainCarManager.h"
 #include "driving/TrainCarManager1.h"
@@ -781,7 +783,8 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
     return blast;
   });
 
-  // HUD: the throttle on the right, the lever on the left, the brake beside the throttle.
+  // HUD: the throttle on the right, the lever on the left, the brake beside the throttle; the pause button
+  // below the screen controller's camera buttons.
   GameObject& hud = w.CreateObject(kHudName);
   hud.AddComponent<engine::Canvas>().sortOrder = 1;
   GameObject& throttleObject = Widget(w, kThrottleName, hud, {1, 0}, {-120, 220}, {60, 320}, {0.2f, 0.2f, 0.2f, 0.8f});
@@ -794,8 +797,28 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   lever.SetValue(1.0f);
   GameObject& brake = Widget(w, kBrakeName, hud, {1, 0}, {-260, 90}, {140, 100}, {0.8f, 0.1f, 0.1f, 1});
   brake.AddComponent<engine::Button>();
-  GameObject& pause = Widget(w, kPauseName, hud, {1, 1}, {-60, -50}, {80, 80}, {1, 1, 1, 0.8f});
+  GameObject& pause = Widget(w, kPauseName, hud, {1, 1}, {-60, -150}, {80, 80}, {1, 1, 1, 0.8f});
   pause.AddComponent<engine::Button>();
+  // Captions on the cab widgets, and the band and speed line; the keyboard and gamepad drive the same widgets.
+  auto caption = [&](GameObject& widget, const char* text, glm::vec2 offset, int size) {
+    GameObject& o = w.CreateObject(std::string(widget.name()) + "Caption", &widget);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.position = offset;
+    rt.size = {200, 40};
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = size;
+  };
+  caption(throttleObject, "Throttle", {0, 185}, 22);
+  caption(leverObject, "Junction", {0, 50}, 22);
+  caption(brake, "Brake", {0, 0}, 26);
+  caption(pause, "II", {0, 0}, 30);
+  GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {0, -40}, "");
+  readout.AddComponent<SpeedReadout>().label = readout.GetComponent<engine::Text>();
+  auto& keys = hud.AddComponent<CabKeys>();
+  keys.throttle = &throttle;
+  keys.lever = &lever;
+  keys.brake = brake.GetComponent<engine::Button>();
   GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.7f}, {0, 0}, "Brake! Hold the red button");
   GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.7f}, {0, -70}, "Slide the throttle up to go");
   applyBrake.SetActive(false);
