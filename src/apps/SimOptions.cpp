@@ -20,6 +20,8 @@ const char* SimUsage() {
          "                      [--transcript FILE] [--data-dir DIR] [--config FILE] [--seed S] [--frames N]\n"
          "  a level run goes from the splash through the menu, the garage and the levels panel by pressing\n"
          "  widgets, then drives level N (1-10) with train K (1-4); it exits 0 when the level is complete\n"
+         "       six-aboard-sim --monkey [--frames N] [--seed S] [--data-dir DIR]\n"
+         "  presses random widgets and keys on every screen; exits 1 when a screen gets stuck\n"
          "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
          "       six-aboard-sim --help | --version\n"
          "exit status: 0 done; 1 progress could not be saved at the end (the store holds what it held\n"
@@ -41,6 +43,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
     }
     if (a == "--autoplay") {
       o.autoplay = true;
+      continue;
+    }
+    if (a == "--monkey") {
+      o.monkey = true;
       continue;
     }
     const bool takesValue = a == "--data-dir" || a == "--config" || a == "--level" || a == "--train" ||
@@ -83,6 +89,7 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
   const bool levelOnly = o.autoplay || !o.script.empty() || !o.record.empty() || !o.transcript.empty();
   if (levelOnly && o.level == 0) return {std::nullopt, "--autoplay, --script, --record and --transcript need --level"};
   if (o.autoplay && !o.script.empty()) return {std::nullopt, "--autoplay and --script both drive: choose one"};
+  if (o.monkey && o.level > 0) return {std::nullopt, "--monkey plays every screen: it takes no --level"};
   if (o.level > 0 && !o.framesGiven) o.frames = 10 * 60 * 60;
   return {o, {}};
 }

@@ -19,6 +19,7 @@ struct SimOptions {
   int level = 0;  // 1 to 10; 0 = no level run
   int train = 1;  // 1 to 4
   bool autoplay = false;
+  bool monkey = false;  // random presses and keys over every screen for `frames` frames
   std::filesystem::path script, record, transcript;
   bool help = false;
   bool version = false;

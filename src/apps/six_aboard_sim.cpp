@@ -10,6 +10,7 @@
 
 #include "GameStart.h"
 #include "PrefsCommand.h"
+#include "SimMonkey.h"
 #include "SimOptions.h"
 #include "SimSession.h"
 #include "content/Autopilot.h"
@@ -135,6 +136,13 @@ int main(int argc, char** argv) {
     session = std::make_unique<SimSession>(world, o.dt);
     status = RunLevel(*session, o, script,
                       o.autoplay ? &*levels.levels[static_cast<std::size_t>(o.level - 1)] : nullptr, frame);
+  } else if (o.monkey) {
+    session = std::make_unique<SimSession>(world, o.dt);
+    if (const std::string stuck = SimMonkey(world, *session, o.seed).Run(o.frames); !stuck.empty()) {
+      std::cerr << "six-aboard-sim: monkey: " << stuck << "\n";
+      status = 1;
+    }
+    frame = o.frames;
   } else {
     world.LoadSceneNow(o.scene);
     for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);

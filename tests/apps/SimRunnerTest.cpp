@@ -175,3 +175,17 @@ TEST(SimRunner, ALevelRunUnderTheAutopilotCompletesAndItsRecordingReplaysExactly
 }
 
 }  // namespace
+
+namespace {
+
+// A careless player over every screen: random presses and keys for a few minutes of game time, several
+// seeds; none may end in an assertion or a screen where nothing can be pressed.
+TEST(SimRunner, AMonkeyOverEveryScreenGetsNothingStuck) {
+  TempDir dir;
+  for (const char* seed : {"1", "2", "3", "4"}) {
+    const SimRun run = RunSim({"--data-dir", (dir / seed).string(), "--monkey", "--frames", "15000", "--seed", seed}, dir);
+    EXPECT_EQ(run.status, 0) << "seed " << seed << ": " << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// SimMonkey: presses random visible widgets and random keys across every screen and level, to find what a
+// careless player would: an assertion (the process ends), or a stuck screen, where nothing changes and
+// nothing can be pressed for 30 s of game time. Its random numbers are its own (seeded), so the game's
+// stay as they would be.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "SimSession.h"
+
+class SimMonkey {
+ public:
+  SimMonkey(engine::World& world, SimSession& session, std::uint32_t seed) : world_(world), session_(session), random_(seed) {}
+
+  // Runs `frames` frames from the splash scene; empty when nothing got stuck, otherwise what did.
+  std::string Run(std::int64_t frames);
+
+ private:
+  void Act();
+
+  engine::World& world_;
+  SimSession& session_;
+  std::mt19937 random_;
+};
