@@ -128,7 +128,14 @@ TEST_F(MenuWindowTest, ARealMouseClickThroughTheDisplayOpensTheGarage) {
   const glm::vec2 at = window.CanvasToWindow(kPlayButtonCentre);
   const std::string cmd = "xdotool search --sync --name 'Six Aboard click test' mousemove --window %1 " +
                           std::to_string(int(at.x)) + " " + std::to_string(int(at.y)) + " click 1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // On a loaded machine xdotool can miss a window that is still being mapped: try again a few times.
+  bool clicked = false;
+  for (int attempt = 0; attempt < 10 && !clicked; ++attempt) {
+    clicked = std::system(cmd.c_str()) == 0;
+    if (!clicked)
+      for (int i = 0; i < 5; ++i) window.Step(world, kFrame);
+  }
+  ASSERT_TRUE(clicked) << "xdotool could not click the window";
   for (int i = 0; i < 30 && world.sceneName() != "Garage"; ++i) window.Step(world, kFrame);
   EXPECT_EQ(world.sceneName(), "Garage");
 }
