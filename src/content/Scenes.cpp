@@ -4,6 +4,7 @@
 #include "content/GameplayScene.h"
 #include "content/MenuCanvas.h"
 #include "platform/engine/Render.h"
+#include "platform/engine/UI.h"
 #include "progress/GameManager.h"
 #include "rewards/AdsController.h"
 #include "screens/cancelloading.h"
@@ -17,6 +18,22 @@ namespace {
 void BuildSplash(engine::World& w) {
   w.CreateObject("Splash").AddComponent<splash1>();
   w.CreateObject("AdsController").AddComponent<AdsController>();
+  // The title card shown while the splash waits.
+  engine::GameObject& card = w.CreateObject("TitleCard");
+  card.AddComponent<engine::Canvas>();
+  card.AddComponent<engine::RectTransform>().stretch = true;
+  card.AddComponent<engine::Image>().color = {0.08f, 0.10f, 0.16f, 1.0f};
+  auto text = [&](const char* name, const char* line, float y, int size) {
+    engine::GameObject& o = w.CreateObject(name, &card);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.position = {0, y};
+    rt.size = {1000, 120};
+    auto& t = o.AddComponent<engine::Text>();
+    t.text = line;
+    t.fontSize = size;
+  };
+  text("Title", "Six Aboard", 60, 96);
+  text("Subtitle", "Ten lines, four trains, six passengers at every station", -60, 32);
 }
 
 // The garage's four show models and the camera that looks at the menu backdrop ("Finish"), which the
