@@ -1,17 +1,8 @@
 #include "SimOptions.h"
 
-#include <charconv>
 #include <cmath>
 
-namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-}  // namespace
+#include "ParseNumber.h"
 
 const char* SimUsage() {
   return "usage: six-aboard-sim [--data-dir DIR] [--config FILE] [--seed S] [--frames N] [--dt SECONDS]\n"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "ParseNumber.h"
+
 namespace {
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> out;
@@ -16,12 +18,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     i = j;
   }
   return out;
-}
-
-template <class T>
-bool Number(std::string_view s, T& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 }  // namespace
 
@@ -37,7 +33,7 @@ ScriptParse ParseScript(std::string_view text) {
     if (w.empty() || w[0].front() == '#') continue;
     auto fail = [&](const std::string& what) { return ScriptParse{std::nullopt, "line " + std::to_string(lineNo) + ": " + what}; };
     ScriptStep s;
-    if (w[0].size() < 2 || w[0][0] != '@' || !Number(w[0].substr(1), s.frame) || s.frame < 0)
+    if (w[0].size() < 2 || w[0][0] != '@' || !ParseNumber(w[0].substr(1), s.frame) || s.frame < 0)
       return fail("a step starts with @FRAME (a whole number >= 0), not '" + std::string(w[0]) + "'");
     if (s.frame < last) return fail("frame " + std::to_string(s.frame) + " comes before the step above it");
     last = s.frame;
@@ -48,7 +44,7 @@ ScriptParse ParseScript(std::string_view text) {
     } else if (verb == "slider" && w.size() == 4) {
       s.kind = ScriptStep::Kind::Slider;
       s.widget = w[2];
-      if (!Number(w[3], s.value) || !std::isfinite(s.value)) return fail("slider value '" + std::string(w[3]) + "' is not a number");
+      if (!ParseNumber(w[3], s.value) || !std::isfinite(s.value)) return fail("slider value '" + std::string(w[3]) + "' is not a number");
     } else if (verb == "key" && w.size() == 4) {
       const auto key = engine::ParseKey(w[2]);
       if (!key) return fail("no key named '" + std::string(w[2]) + "'");
@@ -68,7 +64,7 @@ ScriptParse ParseScript(std::string_view text) {
         s.kind = ScriptStep::Kind::PointerUp;
       else
         return fail("a pointer goes 'down', 'move' or 'up', not '" + std::string(w[2]) + "'");
-      if (!Number(w[3], s.pos.x) || !Number(w[4], s.pos.y) || !std::isfinite(s.pos.x) || !std::isfinite(s.pos.y))
+      if (!ParseNumber(w[3], s.pos.x) || !ParseNumber(w[4], s.pos.y) || !std::isfinite(s.pos.x) || !std::isfinite(s.pos.y))
         return fail("a pointer step needs two numbers, not '" + std::string(w[3]) + " " + std::string(w[4]) + "'");
     } else {
       return fail("expected 'press WIDGET', 'slider WIDGET VALUE', 'key KEY down|up' or 'pointer down|move|up X Y'");

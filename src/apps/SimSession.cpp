@@ -90,11 +90,12 @@ bool SimSession::Until(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
+MainStates SimSession::state() {
+  auto manager = GameManager::Instance();
+  return manager ? manager->mainstate : MainStates::LOADING;
+}
+
 std::string SimSession::EnterLevel(int level, int train) {
-  auto state = [] {
-    auto manager = GameManager::Instance();
-    return manager ? manager->mainstate : MainStates::LOADING;
-  };
   world_.LoadSceneNow(0);
   if (!Until([&] { return world_.sceneIndex() == 1 && world_.Find("OnPlay"); }, 30))
     return "the menu did not come up after the splash";

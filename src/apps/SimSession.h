@@ -13,6 +13,7 @@
 
 #include "SimScript.h"
 #include "platform/engine/World.h"
+#include "progress/MainStates.h"
 
 class SimSession {
  public:
@@ -35,6 +36,9 @@ class SimSession {
   std::string EnterLevel(int level, int train);
   // Frames of the level so far; -1 before it starts.
   std::int64_t levelFrame() const { return levelFrame_; }
+  // The game state; LOADING while there is no game manager.
+  static MainStates state();
+  engine::World& world() const { return world_; }
 
   // ---- what the run leaves ----
   void Note(const std::string& line);

@@ -29,19 +29,18 @@ int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptS
   }
   std::optional<content::Autopilot> pilot;
   if (autopilotLevel) pilot.emplace(*autopilotLevel);
-  auto state = [] { return GameManager::Instance() ? GameManager::Instance()->mainstate : MainStates::LOADING; };
   std::size_t next = 0;
   for (; frames < o.frames; ++frames) {
-    const MainStates s = state();
+    const MainStates s = SimSession::state();
     if (s == MainStates::LEVELCOMPLETE) break;
     if (s == MainStates::GAMEOVER && next == script.size()) break;
     while (next < script.size() && script[next].frame <= session.levelFrame()) session.Apply(script[next++]);
-    if (pilot) pilot->Act(engine::World::Current());
+    if (pilot) pilot->Act(session.world());
     session.Frame();
   }
   // The level's reward and unlock are written in the frame it completes; a few more let the panel come up.
   for (int i = 0; i < 30; ++i) session.Frame();
-  return state() == MainStates::LEVELCOMPLETE ? 0 : 1;
+  return SimSession::state() == MainStates::LEVELCOMPLETE ? 0 : 1;
 }
 
 bool WriteRunFiles(const SimSession& session, const SimOptions& o) {

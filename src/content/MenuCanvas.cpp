@@ -66,7 +66,7 @@ class Layout {
   // A button bound to an operation of another component than the screen controller.
   GameObject& ButtonOf(engine::Component& target, GameObject& parent, const std::string& name,
                        const std::string& text, vec2 pos, const char* operation,
-                       std::optional<int> arg = std::nullopt, vec2 size = {260, 64}) {
+                       const std::optional<int>& arg = std::nullopt, vec2 size = {260, 64}) {
     GameObject& o = Box(parent, name, pos, size, kButton);
     auto& button = o.AddComponent<engine::Button>();
     button.onClick.push_back(arg ? engine::Binding::To(target, operation, *arg) : engine::Binding::To(target, operation));

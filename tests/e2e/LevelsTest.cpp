@@ -21,7 +21,7 @@ const content::GameplayLevels& Levels() {
   return levels;
 }
 
-MainStates State() { return GameManager::Instance() ? GameManager::Instance()->mainstate : MainStates::LOADING; }
+MainStates State() { return SimSession::state(); }
 
 class Run : public ::testing::Test {
  protected:
@@ -65,7 +65,9 @@ TEST_P(EveryLevelAndTrain, TheAutopilotCompletesItAndTheRewardAndUnlockReachTheS
   EXPECT_GE(levelCompleteTrigger::counter, 6) << "six passengers aboard";
   EXPECT_EQ(world.prefs().GetInt("totalscore", 0), coins + 1500);
   EXPECT_EQ(world.prefs().GetInt("totalgems", 0), gems + 50);
-  if (level <= 8) EXPECT_EQ(world.prefs().GetInt("levellocked" + std::to_string(level + 1), 0), level + 1);
+  if (level <= 8) {
+    EXPECT_EQ(world.prefs().GetInt("levellocked" + std::to_string(level + 1), 0), level + 1);
+  }
 }
 
 std::vector<Choice> AllChoices() {

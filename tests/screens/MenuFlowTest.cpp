@@ -134,7 +134,9 @@ TEST_P(BackKey, FirstMatchingRuleApplies) {
   TakeAdverts();
   PressBack();
   EXPECT_EQ(state(), c.to);
-  if (overlay) EXPECT_FALSE(overlay->activeSelf()) << "the overlay closes first";
+  if (overlay) {
+    EXPECT_FALSE(overlay->activeSelf()) << "the overlay closes first";
+  }
   EXPECT_EQ(TakeAdverts(), c.adverts);
 }
 
