@@ -2,28 +2,27 @@
 
 #include <vector>
 
+#include "content/GameplayScene.h"
 #include "progress/GameManager.h"
+#include "screens/GUIManager.h"
 
 namespace {
 constexpr double kStuckSeconds = 30;
 
-// Widgets a player could press now: active, enabled, interactable, under an enabled canvas. Quitting is
-// left out: it would only end the run.
+// Widgets a player could press now: active, enabled, interactable, and the one a press at their centre
+// would reach (not covered by a panel, under an enabled canvas). Quitting is left out: it would only end
+// the run.
 std::vector<engine::Component*> Pressable(engine::World& w) {
   std::vector<engine::Component*> out;
-  auto underCanvas = [](const engine::GameObject& o) {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-      if (auto* c = p->GetComponent<engine::Canvas>()) return c->enabled();
-    return false;
+  auto reachable = [&w](engine::Component& widget) {
+    auto* rt = widget.GetComponent<engine::RectTransform>();
+    return rt && engine::WidgetInput::WidgetAt(w.allObjects(), rt->rect().center()) == &widget;
   };
   for (engine::Button* b : w.Active<engine::Button>())
-    if (b->interactable && b->isActiveAndEnabled() && b->GetComponent<engine::RectTransform>() &&
-        b->gameObject().name() != "Quit" && underCanvas(b->gameObject()))
+    if (b->interactable && b->isActiveAndEnabled() && b->gameObject().name() != "Quit" && reachable(*b))
       out.push_back(b);
   for (engine::Slider* s : w.Active<engine::Slider>())
-    if (s->interactable && s->isActiveAndEnabled() && s->GetComponent<engine::RectTransform>() &&
-        underCanvas(s->gameObject()))
-      out.push_back(s);
+    if (s->interactable && s->isActiveAndEnabled() && reachable(*s)) out.push_back(s);
   return out;
 }
 
@@ -40,7 +39,18 @@ void SimMonkey::Act() {
   if (roll < 7) {
     const auto widgets = Pressable(world_);
     if (widgets.empty()) return;
-    engine::Component* c = widgets[std::uniform_int_distribution<std::size_t>(0, widgets.size() - 1)(random_)];
+    // Widgets pressed less often on this screen are likelier, so the run goes on to screens it has not seen
+    // instead of circling the menu's many buttons.
+    auto manager = GameManager::Instance();
+    const std::string screen = std::to_string(world_.sceneIndex()) + (manager ? ToString(manager->mainstate) : "") + " ";
+    std::vector<double> weights;
+    weights.reserve(widgets.size());
+    for (engine::Component* w : widgets) {
+      const double n = 1.0 + presses_[screen + std::string(w->gameObject().name())];
+      weights.push_back(1.0 / (n * n));
+    }
+    engine::Component* c = widgets[std::discrete_distribution<std::size_t>(weights.begin(), weights.end())(random_)];
+    ++presses_[screen + std::string(c->gameObject().name())];
     if (auto* s = dynamic_cast<engine::Slider*>(c)) {
       std::uniform_real_distribution<float> v(s->minValue, s->maxValue);
       world_.input().DragSlider(*s, v(random_));
@@ -56,6 +66,15 @@ void SimMonkey::Act() {
   }
 }
 
+std::string SimMonkey::Visited() const {
+  std::string out;
+
+  for (const auto& [state, frames] : visited_) out += (out.empty() ? "" : ", ") + state + " " + std::to_string(frames);
+  out += "; levels started:";
+  for (const auto& [level, times] : levels_) out += " " + std::to_string(level) + "×" + std::to_string(times);
+  return out;
+}
+
 std::string SimMonkey::Run(std::int64_t frames) {
   world_.LoadSceneNow(0);
   std::string last = Signature(world_);
@@ -69,6 +88,13 @@ std::string SimMonkey::Run(std::int64_t frames) {
     }
     session_.Frame();
     if (world_.quitRequested()) return "the game quit";
+    if (auto manager = GameManager::Instance()) {
+      const bool driving = manager->mainstate == MainStates::GAME;
+      if (driving && !wasDriving_)
+        if (auto gui = GUIManager::Instance()) ++levels_[content::SelectedLevel(*gui)];
+      wasDriving_ = driving;
+      ++visited_[ToString(manager->mainstate)];
+    }
     const std::string now = Signature(world_);
     if (now != last || !Pressable(world_).empty()) {
       last = now;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 
@@ -16,6 +17,8 @@ class SimMonkey {
 
   // Runs `frames` frames from the splash scene; empty when nothing got stuck, otherwise what did.
   std::string Run(std::int64_t frames);
+  // Frames spent in each game state and the levels started, as "GAME 1200, MENU 300; levels started: 1×2".
+  std::string Visited() const;
 
  private:
   void Act();
@@ -23,4 +26,8 @@ class SimMonkey {
   engine::World& world_;
   SimSession& session_;
   std::mt19937 random_;
+  std::map<std::string, int, std::less<>> presses_;
+  std::map<std::string, std::int64_t, std::less<>> visited_;
+  std::map<int, int> levels_;
+  bool wasDriving_ = false;
 };

@@ -137,10 +137,12 @@ int main(int argc, char** argv) {
                       o.autoplay ? &*levels.levels[static_cast<std::size_t>(o.level - 1)] : nullptr, frame);
   } else if (o.monkey) {
     session = std::make_unique<SimSession>(world, o.dt);
-    if (const std::string stuck = SimMonkey(world, *session, o.seed).Run(o.frames); !stuck.empty()) {
+    SimMonkey monkey(world, *session, o.seed);
+    if (const std::string stuck = monkey.Run(o.frames); !stuck.empty()) {
       std::cerr << "six-aboard-sim: monkey: " << stuck << "\n";
       status = 1;
     }
+    std::cout << "monkey: frames by state: " << monkey.Visited() << "\n";
     frame = o.frames;
   } else {
     world.LoadSceneNow(o.scene);

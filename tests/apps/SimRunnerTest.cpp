@@ -182,10 +182,14 @@ namespace {
 // seeds; none may end in an assertion or a screen where nothing can be pressed.
 TEST(SimRunner, AMonkeyOverEveryScreenGetsNothingStuck) {
   TempDir dir;
+  int drove = 0;
   for (const char* seed : {"1", "2", "3", "4"}) {
     const SimRun run = RunSim({"--data-dir", (dir / seed).string(), "--monkey", "--frames", "15000", "--seed", seed}, dir);
     EXPECT_EQ(run.status, 0) << "seed " << seed << ": " << run.err;
+    drove += run.out.find("levels started: ") != std::string::npos;
   }
+  // Presses that reach only what is on top get a careless player into a level, not round the menu forever.
+  EXPECT_GE(drove, 2);
 }
 
 }  // namespace

@@ -148,35 +148,41 @@ TEST_F(Ui, WidgetDrawnOverAnotherTakesItsPresses) {
     const char* what;
     std::function<void(World&, GameObject& canvas, Probe& target)> cover;
     Lines calls;
+    const char* widgetAt;  // the widget a press there reaches, as the lookup reports it
   };
   const Case cases[] = {
       {"later button",
        [](World& w, GameObject& canvas, Probe& t) {
          Ui::Widget(w, "Cover", &canvas).AddComponent<Button>().onPress.push_back(Binding::To(t, "Count", 2));
        },
-       {"T.Count(2)"}},
-      {"later plain panel", [](World& w, GameObject& canvas, Probe&) { Ui::Widget(w, "Panel", &canvas); }, {}},
+       {"T.Count(2)"},
+       "Cover"},
+      {"later plain panel", [](World& w, GameObject& canvas, Probe&) { Ui::Widget(w, "Panel", &canvas); }, {}, nullptr},
       {"later text only",
        [](World& w, GameObject& canvas, Probe&) {
          w.CreateObject("Label", &canvas).AddComponent<RectTransform>();
          w.Find("Label")->AddComponent<engine::Text>().text = "Go";
        },
-       {"T.Pong", "T.Count(7)", "T.Ping"}},
+       {"T.Pong", "T.Count(7)", "T.Ping"},
+       "Go"},
       {"later panel that is no raycast target",
        [](World& w, GameObject& canvas, Probe&) {
          Ui::Widget(w, "Glass", &canvas).GetComponent<Image>()->raycastTarget = false;
        },
-       {"T.Pong", "T.Count(7)", "T.Ping"}},
+       {"T.Pong", "T.Count(7)", "T.Ping"},
+       "Go"},
       {"later canvas sorted below",
        [](World& w, GameObject&, Probe&) {
          GameObject& low = w.CreateObject("LowCanvas");
          low.AddComponent<Canvas>().sortOrder = -1;
          Ui::Widget(w, "Veil", &low);
        },
-       {"T.Pong", "T.Count(7)", "T.Ping"}},
+       {"T.Pong", "T.Count(7)", "T.Ping"},
+       "Go"},
       {"child image of the button",
        [](World& w, GameObject&, Probe&) { Ui::Widget(w, "Icon", w.Find("Go"), {0, 0}, {20, 20}); },
-       {"T.Pong", "T.Count(7)", "T.Ping"}},
+       {"T.Pong", "T.Count(7)", "T.Ping"},
+       "Go"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,6 +200,8 @@ TEST_F(Ui, WidgetDrawnOverAnotherTakesItsPresses) {
       b.onRelease.push_back(Binding::To(*t, "Count", 7));
     });
     c.cover(w, *canvasObject, *t);
+    engine::Component* reached = engine::WidgetInput::WidgetAt(w.allObjects(), {640, 360});
+    EXPECT_EQ(reached ? std::string(reached->gameObject().name()) : "none", c.widgetAt ? c.widgetAt : "none");
     w.input().PointerDown({640, 360});
     w.input().PointerUp({640, 360});
     w.Frame(test_support::kFrame);

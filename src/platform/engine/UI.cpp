@@ -113,18 +113,31 @@ void SetSliderFrom(Slider& s, glm::vec2 p) {
 
 }  // namespace
 
+GameObject* WidgetInput::TargetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos) {
+  Hit best;
+  for (const auto& o : objects)
+    if (!o->parent()) HitTest(*o, canvasPos, nullptr, best);
+  return best.object;
+}
+
+Component* WidgetInput::WidgetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos) {
+  for (GameObject* o = TargetAt(objects, canvasPos); o; o = o->parent()) {
+    if (auto* b = o->GetComponent<Button>()) return b;
+    if (auto* s = o->GetComponent<Slider>()) return s;
+  }
+  return nullptr;
+}
+
 void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects) {
     switch (e.type) {
       case InputEvent::PointerDown: {
-        Hit best;
-        for (const auto& o : objects)
-          if (!o->parent()) HitTest(*o, e.pos, nullptr, best);
-        pointer_ = PointerEvent{e.pos, {0, 0}, best.object};
+        GameObject* const hit = TargetAt(objects, e.pos);
+        pointer_ = PointerEvent{e.pos, {0, 0}, hit};
         pressedWidget_ = nullptr;
         dragHandler_ = nullptr;
-        if (!best.object) break;
+        if (!hit) break;
         // The nearest button or slider on the hit object or above it takes the press.
-        for (GameObject* o = best.object; o; o = o->parent()) {
+        for (GameObject* o = hit; o; o = o->parent()) {
           if (auto* b = o->GetComponent<Button>()) {
             if (b->interactable && b->isActiveAndEnabled()) {
               pressedWidget_ = Ref<Component>(b);
@@ -140,7 +153,7 @@ void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<
             break;
           }
         }
-        for (GameObject* o = best.object; o && !dragHandler_; o = o->parent())
+        for (GameObject* o = hit; o && !dragHandler_; o = o->parent())
           for (const auto& c : o->components())
             if ((c->callbacks() & kCbDrag) && c->isActiveAndEnabled()) {
               dragHandler_ = Ref<Component>(c.get());

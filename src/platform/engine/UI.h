@@ -117,6 +117,11 @@ class WidgetInput {
  public:
   void Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects);
 
+  // The topmost graphic a press at `canvasPos` hits, and the button or slider that would take that press
+  // (the nearest one on it or above it); null where nothing would.
+  static GameObject* TargetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos);
+  static Component* WidgetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos);
+
  private:
   Ref<Component> pressedWidget_;
   Ref<Component> dragHandler_;
