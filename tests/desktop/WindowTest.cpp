@@ -1,6 +1,7 @@
 // The window under a display: what it draws, the input it feeds, focus loss and closing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "desktop/TestScenes.h"
 #include "desktop/Window.h"
 #include "game/TestTrack.h"
+#include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
 
 namespace {
@@ -208,6 +210,33 @@ TEST_F(MenuWindowTest, TheHostsSharePanelTakesThePointerAndEscFromTheGame) {
       << std::hex << AtCanvas(window, window.Capture(), {200, 90});
   Click(window, kPlayButtonCentre);  // a toast does not stop the game's widgets
   EXPECT_EQ(world.sceneName(), "Garage");
+}
+
+// The copied link reaches the display's clipboard, where another program reads it; SDL answers the
+// request from its event pump, so the window keeps stepping while the reader waits.
+TEST_F(MenuWindowTest, TheCopiedShareLinkIsOnTheDisplaysClipboard) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed (scripts/setup)";
+  Window window(Hidden());
+  host::DesktopHost host([](std::string_view) {}, {}, desktop::SetClipboard);
+  host.Share("Six Aboard", "https://example.org/six-aboard?from=share");
+  host.CopyShareLink();
+  std::string pasted;
+  std::atomic<bool> done = false;
+  std::thread reader([&] {
+    if (FILE* pipe = popen("timeout 10 xclip -o -selection clipboard 2>/dev/null", "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe)) pasted += buffer;
+      pclose(pipe);
+    }
+    done = true;
+  });
+  for (int i = 0; i < 1000 && !done; ++i) {
+    window.Step(world, kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  reader.join();
+  EXPECT_EQ(pasted, "https://example.org/six-aboard?from=share");
+  EXPECT_FALSE(host.sharePanel().open);
 }
 
 TEST_F(MenuWindowTest, ButtonLooksDarkerWhilePressed) {
