@@ -1,18 +1,12 @@
 #include "desktop/DesktopOptions.h"
 
-#include <charconv>
 #include <set>
+
+#include "apps/ParseNumber.h"
 
 namespace desktop {
 
 namespace {
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
 
 bool ParseSize(const std::string& v, int& w, int& h) {
   const auto x = v.find('x');
