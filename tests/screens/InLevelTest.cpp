@@ -275,9 +275,7 @@ TEST_F(InLevel, LoadThatCannotHappenReturnsToTheMenu) {
   SetState(S::LEVELS);
   Step();
   Click("Level10");
-  EXPECT_EQ(state(), S::LOADING);
-  Step(2);  // the load is due at the end of the press's frame; the frames after show it did not happen
-  EXPECT_EQ(state(), S::MENU);
+  EXPECT_EQ(state(), S::MENU) << "the refusal is known at the press";
   Step();
   EXPECT_TRUE(world.LogContains("GUIManager: the scene \"Level1\" did not load; back to the main menu"));
   EXPECT_EQ(Showing(), V{"mainMenuObj"});

@@ -1,5 +1,7 @@
 // The menu flow: each button's effect on the state, the panels the next upkeep shows and the adverts it
 // asks for; the back key on every screen; the canvas's bindings; the level locks read at start-up.
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "ScreensFixture.h"
@@ -88,16 +90,21 @@ TEST_P(LevelButtons, SetTheSelectorsAndLoadTheGameplayScene) {
   EXPECT_EQ(gui().level2, c.level2);
   EXPECT_EQ(gui().level3, c.level3);
   const double pressed = world.time().time;
-  int frames = 0;
-  while (world.sceneIndex() != GUIManager::kGameplayScene && frames < 200) {
+  for (int frames = 0; !world.currentLoad() && frames < 200; ++frames) Step();
+  ASSERT_NE(world.currentLoad(), nullptr);
+  EXPECT_NEAR(world.time().time - pressed, c.delayed ? 1.5 : 0.0, 1.5 * kFrame) << "when the load starts";
+  // In the background: a level file a frame, then the build.
+  const auto load = world.currentLoad();
+  std::vector<float> progress;
+  while (!load->isDone && progress.size() < 20) {
+    progress.push_back(load->progress);
     Step();
-    ++frames;
   }
   EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
-  if (c.delayed)
-    EXPECT_NEAR(world.time().time - pressed, 1.5, 1.5 * kFrame);
-  else
-    EXPECT_EQ(frames, 1);
+  EXPECT_GE(progress.size(), 10u) << "the files are read over several frames";
+  EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end(), std::greater_equal<>()), progress.end())
+      << "rising on every frame";
+  EXPECT_EQ(load->progress, 1.0f);
   EXPECT_EQ(world.LogCount("when 2 pressed"), std::string(c.button) == "Level2" ? 1 : 0);
 }
 
