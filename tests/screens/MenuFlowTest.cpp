@@ -8,6 +8,7 @@
 #include "content/Scenes.h"
 #include "platform/engine/UI.h"
 #include "platform/prefs/PrefsStore.h"
+#include "screens/LoadingProgress.h"
 
 namespace test_support {
 namespace {
@@ -116,6 +117,40 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelButtons,
                                          LevelButtonCase{"Level9", 0, 0, 1, false},
                                          LevelButtonCase{"Level10", GUIManager::kLevel10Selector, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.button); });
+
+// The loading screen's bar and percentage follow the level load: 0 through the wait, a tenth or so more for
+// each level file read, and back to 0 for the next showing after a return through the main menu.
+TEST_F(ScreensTest, LoadingBarFollowsTheLevelLoad) {
+  Launch();
+  SetState(S::LEVELS);
+  Step();
+  auto bar = [&] {
+    const auto* progress = gui().loadingscreen->GetComponent<LoadingProgress>();
+    const std::string label = progress->label->text;
+    EXPECT_EQ(progress->fill->size.x, progress->width * std::stof(label) / 100.0f) << "the bar shows " << label;
+    return label;
+  };
+  auto follow = [&](const char* button) {
+    Click(button);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 200 && state() != S::GAME; ++frame) {
+      if (shown.empty() || shown.back() != bar()) shown.push_back(bar());
+      Step();
+    }
+    return shown;
+  };
+  const std::vector<std::string> expected{"0%", "9%", "18%", "27%", "36%", "45%", "54%", "63%", "72%", "81%", "90%"};
+  std::vector<std::string> shown = follow("Level1");
+  ASSERT_GE(shown.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected);
+  Click("OnPause");
+  Click("OnMainMenu");
+  StepSeconds(2.1);
+  ASSERT_EQ(state(), S::LEVELS);
+  shown = follow("Level10");
+  ASSERT_GE(shown.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected) << "from 0 again";
+}
 
 // ---------------------------------------------------------------- back key
 
