@@ -6,7 +6,7 @@
 //   5. the garage's select button of the train on show (menu scene only);
 //   6. the back key: overlays first, then by state;
 //   7. the panel rule of the (possibly new) state;
-//   8. a scene load that did not happen sends the player back to the menu.
+//   8. a scene load that was refused or failed sends the player back to the menu.
 #include <array>
 
 #include "platform/engine/Audio.h"
