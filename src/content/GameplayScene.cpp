@@ -69,6 +69,31 @@ GameplayLevels LoadLevels(const std::filesystem::path& folder) {
   return out;
 }
 
+namespace {
+// The level the load is for: the screen controller's choice, or the stand-in's first level.
+int LevelToLoad() {
+  const auto gui = GUIManager::Instance();
+  return gui ? gui->SelectedLevel() : StandInChoice{}.level;
+}
+}  // namespace
+
+engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder) {
+  auto levels = std::make_shared<GameplayLevels>();
+  engine::ScenePreparation prep;
+  for (int n = 1; n <= kLevelCount; ++n)
+    prep.steps.push_back([levels, folder, n]() -> std::string {
+      LevelRead read = ReadLevelFile(folder / LevelFileName(n));
+      levels->levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
+      for (const std::string& e : read.errors) engine::Debug::Log(e);
+      // Another level's broken file only leaves that layout empty.
+      if (read.errors.empty() || n != LevelToLoad()) return {};
+      return read.errors.size() == 1 ? read.errors.front()
+                                     : read.errors.front() + " (and " + std::to_string(read.errors.size() - 1) + " more)";
+    });
+  prep.build = [levels](engine::World& w) { BuildGameplayScene(w, *levels); };
+  return prep;
+}
+
 std::string LayoutName(int level) { return std::string("Level") + (level < 10 ? "0" : "") + std::to_string(level); }
 std::string TrackObjectName(const std::string& id) { return "Track " + id; }
 std::string TrainName(int level, int box) { return "L" + std::to_string(level) + "Train" + std::to_string(box); }
@@ -753,11 +778,6 @@ GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anch
   return o;
 }
 }  // namespace
-
-void BuildGameplayScene(World& w) {
-  const GameplayLevels levels = LoadLevels(LevelsFolder());
-  BuildGameplayScene(w, levels);
-}
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);

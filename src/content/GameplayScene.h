@@ -35,10 +35,11 @@ struct StandInChoice {
   int train = 1;  // 1 to 4
 };
 
-// The scene builder of the build list: the levels from LevelsFolder(), read again on each load so an
-// edited file is picked up by the next restart.
-void BuildGameplayScene(engine::World& w);
-// The same from levels already read.
+// The scene's load in the build list: one step a level file in `folder`, read again on each load so an
+// edited file is picked up by the next restart. A broken file is logged by the step that read it; the file
+// of the level being loaded stops the load there.
+engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder);
+// The scene from levels already read.
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
 
 // The level selectors as the level buttons set them: 1 to 7 in level1; level 8 sets level3 = 2, level 9

@@ -8,6 +8,7 @@
 #include "rewards/RewardedVideoOffers.h"
 #include "rewards/SpinningWheel.h"
 #include "screens/GUIManager.h"
+#include "screens/LoadingProgress.h"
 
 namespace content {
 
@@ -85,6 +86,34 @@ class Layout {
   engine::World& w_;
   GUIManager& gui_;
 };
+
+// The bar and percentage under the loading screen's text: a track with a fill growing from its left edge.
+void AddLoadingBar(engine::World& w, GameObject& loading) {
+  constexpr vec2 kTrack{600, 28};
+  GameObject& track = w.CreateObject("LoadingBar", &loading);
+  auto& trackRect = track.AddComponent<engine::RectTransform>();
+  trackRect.position = {0, -80};
+  trackRect.size = kTrack;
+  track.AddComponent<engine::Image>().color = {0.15f, 0.17f, 0.25f, 1.0f};
+  GameObject& fill = w.CreateObject("LoadingBarFill", &track);
+  auto& fillRect = fill.AddComponent<engine::RectTransform>();
+  fillRect.anchor = {0.0f, 0.5f};
+  fillRect.pivot = {0.0f, 0.5f};
+  fillRect.size = {0, kTrack.y};
+  auto& fillImage = fill.AddComponent<engine::Image>();
+  fillImage.color = kMarker;
+  fillImage.raycastTarget = false;
+  GameObject& percent = w.CreateObject("LoadingPercent", &loading);
+  auto& percentRect = percent.AddComponent<engine::RectTransform>();
+  percentRect.position = {0, -130};
+  percentRect.size = {200, 50};
+  auto& text = percent.AddComponent<engine::Text>();
+  text.fontSize = 30;
+  auto& progress = loading.AddComponent<LoadingProgress>();
+  progress.fill = &fillRect;
+  progress.label = &text;
+  progress.width = kTrack.x;
+}
 
 vec2 LevelSlot(int index) {  // ten buttons in two rows of five
   return {-440.0f + 220.0f * static_cast<float>(index % 5), 90.0f - 160.0f * static_cast<float>(index / 5)};
@@ -314,6 +343,7 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GameObject& loading = ui.Panel(root, "loadingscreen", vec4(0.02f, 0.02f, 0.05f, 1.0f));
   gui.loadingscreen = &loading;
   ui.Label(loading, "LoadingText", "Loading...", {0, 0}, {600, 80}, 48);
+  AddLoadingBar(w, loading);
 
   return root;
 }

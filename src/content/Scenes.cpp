@@ -68,12 +68,12 @@ void BuildMenu(engine::World& w) {
   w.CreateObject("CanvasCreator").AddComponent<instatiatatecanvas>().canvas = kMenuCanvasTemplate;
   w.CreateObject("ReturnHandler").AddComponent<cancelloading>();
 }
-
-void BuildLevel1(engine::World& w) { BuildGameplayScene(w); }
 }  // namespace
 
 std::vector<engine::SceneEntry> BuildList() {
-  return {{"Splash", BuildSplash}, {"Menu", BuildMenu}, {"Level1", BuildLevel1}};
+  return {{"Splash", BuildSplash, {}},
+          {"Menu", BuildMenu, {}},
+          {"Level1", {}, [] { return PrepareGameplayScene(LevelsFolder()); }}};
 }
 
 }  // namespace content

@@ -183,29 +183,34 @@ void GUIManager::GameHodOn() { Show(gameHUDObj); }
 
 void GUIManager::MainmenuOn() { Hide(loadingscreen); }
 
-void GUIManager::Sceneplay() { LoadScene(std::string("Level1")); }
+void GUIManager::Sceneplay() { LoadSceneInBackground(std::string("Level1")); }
 
 // ---- scene loads and their watch ----
 
+void GUIManager::WatchLoad(std::shared_ptr<const engine::AsyncLoad> load, std::string what) {
+  load_ = std::move(load);
+  loadWhat_ = std::move(what);
+}
+
 void GUIManager::LoadScene(int buildIndex) {
-  engine::SceneManager::LoadScene(buildIndex);
-  expectedIndex_ = buildIndex;
-  expectedScene_.clear();
-  loadFrame_ = engine::Time::frameCount();
-  watchingLoad_ = true;
+  WatchLoad(engine::SceneManager::LoadScene(buildIndex), "build index " + std::to_string(buildIndex));
 }
 
 void GUIManager::LoadScene(const std::string& name) {
-  engine::SceneManager::LoadScene(name);
-  expectedIndex_ = -1;
-  expectedScene_ = name;
-  loadFrame_ = engine::Time::frameCount();
-  watchingLoad_ = true;
+  WatchLoad(engine::SceneManager::LoadScene(name), "\"" + name + "\"");
+}
+
+void GUIManager::LoadSceneInBackground(int buildIndex) {
+  WatchLoad(engine::SceneManager::LoadSceneAsync(buildIndex), "build index " + std::to_string(buildIndex));
+}
+
+void GUIManager::LoadSceneInBackground(const std::string& name) {
+  WatchLoad(engine::SceneManager::LoadSceneAsync(name), "\"" + name + "\"");
 }
 
 void GUIManager::GiveUpLoading(const std::string& why) {
   engine::Debug::Log("GUIManager: " + why + "; back to the main menu");
-  watchingLoad_ = false;
+  load_.reset();
   level1 = level2 = level3 = 0;
   SetState(MainStates::MENU);  // its panel rule clears the hold
   Hide(loadingscreen);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Services.h"
@@ -151,6 +152,10 @@ class GUIManager : public engine::Component {
   void SetSelectors(int level);
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& name);
+  // The level loads: in the background, so the loading screen shows how far the level files are read.
+  void LoadSceneInBackground(int buildIndex);
+  void LoadSceneInBackground(const std::string& name);
+  void WatchLoad(std::shared_ptr<const engine::AsyncLoad> load, std::string what);
   void ShowModel(int train);
   void ShowOverlaysOf(int train);  // 0: none
   void UpkeepPurchases();
@@ -161,9 +166,7 @@ class GUIManager : public engine::Component {
   void UpkeepLoadWatch();
   void ShowOnly(const Object& panel);
 
-  // A scene load this controller asked for, checked the frame after (loads happen at the end of a frame).
-  std::string expectedScene_;
-  int expectedIndex_ = -1;
-  std::uint64_t loadFrame_ = 0;
-  bool watchingLoad_ = false;
+  // The scene load this controller asked for last, until it is done, replaced by a newer one, or failed.
+  std::shared_ptr<const engine::AsyncLoad> load_;
+  std::string loadWhat_;
 };

@@ -58,7 +58,7 @@ void GUIManager::OnNextLevel() {
     return;
   }
   engine::AudioListener::SetVolume(1);
-  LoadScene(kGameplayScene);
+  LoadSceneInBackground(kGameplayScene);
   Show(CoinsGemsHide);
   SetState(MainStates::LOADING);
   Hide(gameHUDObj);

@@ -93,7 +93,7 @@ void GUIManager::Level8() {
   SetState(MainStates::LOADING);
   Show(loadingscreen);
   Hide(SelectLevel3);
-  LoadScene(std::string("Level1"));
+  LoadSceneInBackground(std::string("Level1"));
 }
 
 void GUIManager::Level9() {
@@ -104,7 +104,7 @@ void GUIManager::Level9() {
   SetState(MainStates::LOADING);
   Show(loadingscreen);
   Hide(SelectLevel3);
-  LoadScene(std::string("Level1"));
+  LoadSceneInBackground(std::string("Level1"));
 }
 
 // Level 10 sets a selector of its own, so the bootstrap has a layout for it whatever was played before.
@@ -114,7 +114,7 @@ void GUIManager::Level10() {
   SetState(MainStates::LOADING);
   Show(loadingscreen);
   Hide(SelectLevel3);
-  LoadScene(std::string("Level1"));
+  LoadSceneInBackground(std::string("Level1"));
 }
 
 void GUIManager::StartLevel() { SetState(MainStates::GAME); }

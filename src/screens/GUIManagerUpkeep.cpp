@@ -6,7 +6,7 @@
 //   5. the garage's select button of the train on show (menu scene only);
 //   6. the back key: overlays first, then by state;
 //   7. the panel rule of the (possibly new) state;
-//   8. a scene load that did not happen sends the player back to the menu.
+//   8. a scene load that was refused or failed sends the player back to the menu.
 #include <array>
 
 #include "platform/engine/Audio.h"
@@ -173,20 +173,14 @@ void GUIManager::UpkeepPanels() {
   }
 }
 
-// A load this controller asked for happens at the end of the frame that asked (or of the next one, when it
-// was asked between frames). Once the scene is there the watch ends; if two frames on another scene still
-// shows, the load was refused (an unknown scene) and the loading screen would wait forever.
+// A refused load (an unknown scene) or a failed one (a broken level file) would leave the loading screen
+// waiting forever. A load replaced by a newer request is that request's business.
 void GUIManager::UpkeepLoadWatch() {
-  if (!watchingLoad_ || engine::Time::frameCount() <= loadFrame_) return;
-  const bool arrived = expectedScene_.empty() ? engine::SceneManager::GetActiveSceneIndex() == expectedIndex_
-                                              : engine::SceneManager::GetActiveSceneName() == expectedScene_;
-  if (arrived) {
-    watchingLoad_ = false;
+  if (!load_) return;
+  if (load_->isDone || load_->replaced) {
+    load_.reset();
     return;
   }
-  if (engine::Time::frameCount() < loadFrame_ + 2) return;
-  watchingLoad_ = false;
-  const std::string what =
-      expectedScene_.empty() ? "build index " + std::to_string(expectedIndex_) : "\"" + expectedScene_ + "\"";
-  GiveUpLoading("the scene " + what + " did not load");
+  if (load_->error.empty()) return;
+  GiveUpLoading("the scene " + loadWhat_ + " did not load");
 }

@@ -360,6 +360,58 @@ TEST(BrokenLevel, IsLeftEmptyAndReported) {
   EXPECT_NE(Named(w, content::LayoutName(4))->transform().Find(content::TrackObjectName("main")), nullptr);
 }
 
+// Loaded in the background, the scene reads a level file a frame and logs a broken one at its step; the
+// file of the level being loaded stops the load and the menu stays.
+TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
+  struct Case {
+    const char* file;
+    bool loads;
+  };
+  for (const Case c : {Case{"level05.json", true}, Case{"level08.json", false}}) {
+    SCOPED_TRACE(c.file);
+    const auto dir = std::filesystem::temp_directory_path() / "sa-broken-level-staged";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(content::LevelsFolder(), dir);
+    std::ofstream(dir / c.file, std::ios::trunc) << "{";
+    ResetSharedState();
+    engine::World w;
+    w.SetBuildList({{"Menu",
+                     [](engine::World& world) {
+                       auto& gui = world.CreateObject("GUIManager").AddComponent<GUIManager>();
+                       content::SelectLevel(gui, 8);
+                       world.DontDestroyOnLoad(gui.gameObject());
+                     }},
+                    {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
+    w.LoadSceneNow(0);
+    auto load = w.LoadSceneAsync(1);
+    const int broken = std::stoi(std::string(c.file).substr(5, 2));
+    auto logged = [&] {
+      for (const std::string& line : w.logLines())
+        if (line.rfind(std::string(c.file) + ": ", 0) == 0) return true;
+      return false;
+    };
+    for (int frame = 1; frame <= broken; ++frame) {
+      EXPECT_FALSE(logged()) << "before its step, frame " << frame;
+      w.Frame(test_support::kFrame);
+    }
+    EXPECT_TRUE(logged()) << "at the step that read it";
+    for (int frame = 0; frame < 12 && !load->isDone; ++frame) w.Frame(test_support::kFrame);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(load->isDone, c.loads);
+    if (c.loads) {
+      w.Frame(test_support::kFrame);
+      EXPECT_EQ(w.sceneName(), "Level1");
+      EXPECT_TRUE(Named(w, content::LayoutName(8))->activeInHierarchy());
+      EXPECT_EQ(Named(w, content::LayoutName(5))->transform().childCount(), 4 * 4) << "only placeholder boxes";
+    } else {
+      EXPECT_EQ(w.sceneName(), "Menu");
+      EXPECT_EQ(load->error.rfind("level08.json: ", 0), 0u) << load->error;
+      EXPECT_TRUE(w.LogContains("LoadScene: \"Level1\" not loaded: " + load->error));
+    }
+    ResetSharedState();
+  }
+}
+
 // Level 3's crossing train meets a train driven flat out; the autopilot stops for it and goes on.
 TEST(Crossing, TheAutopilotWaitsWhereFlatOutMeetsTheCrossingTrain) {
   EXPECT_EQ(PlayLevel(3, 1, false, 60).touched.at(0), "crossing1") << "the first thing met";

@@ -92,9 +92,11 @@ TEST_F(Scenes, AsyncLoadIsDoneAfterTheFrameEnds) {
   auto progress = world.LoadSceneAsync("Level");
   ASSERT_NE(progress, nullptr);
   EXPECT_FALSE(progress->isDone);
+  EXPECT_EQ(progress->progress, 0.0f);
   EXPECT_EQ(progress->sceneIndex, 1);
   Step();
   EXPECT_TRUE(progress->isDone);
+  EXPECT_EQ(progress->progress, 1.0f);
   EXPECT_EQ(world.sceneIndex(), 1);
 }
 

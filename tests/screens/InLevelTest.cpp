@@ -1,6 +1,12 @@
 // Into a level and out again: the loading screen, the bootstrap's hand-over, pause, restart, level
 // complete with its unlocks, next level from every level, main menu, a load that cannot happen.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "ScreensFixture.h"
+#include "content/LevelData.h"
 #include "audio/SoundManager.h"
 #include "content/Scenes.h"
 #include "driving/TrainManager.h"
@@ -275,13 +281,63 @@ TEST_F(InLevel, LoadThatCannotHappenReturnsToTheMenu) {
   SetState(S::LEVELS);
   Step();
   Click("Level10");
-  EXPECT_EQ(state(), S::LOADING);
-  Step(2);  // the load is due at the end of the press's frame; the frames after show it did not happen
-  EXPECT_EQ(state(), S::MENU);
+  EXPECT_EQ(state(), S::MENU) << "the refusal is known at the press";
   Step();
   EXPECT_TRUE(world.LogContains("GUIManager: the scene \"Level1\" did not load; back to the main menu"));
   EXPECT_EQ(Showing(), V{"mainMenuObj"});
   EXPECT_FALSE(gui().pause);
+}
+
+// A level whose file is broken does not start, whether its load comes from the levels panel (in the
+// background) or from the restart button (at once): the player is back at the main menu, the log says why.
+TEST_F(InLevel, ABrokenLevelFileSendsThePlayerBackToTheMenu) {
+  const auto dir = std::filesystem::temp_directory_path() / "sa-screens-broken-level";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(content::LevelsFolder(), dir);
+  const std::string saved = content::LevelsFolder().string();
+  const char* before = std::getenv("SIX_ABOARD_LEVELS");
+  const std::string previous = before ? before : "";
+  ::setenv("SIX_ABOARD_LEVELS", dir.c_str(), 1);
+  auto breakLevelOne = [&] { std::ofstream(dir / "level01.json", std::ios::trunc) << "{"; };
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"level button", [&] {
+         breakLevelOne();
+         Launch();
+         SetState(S::LEVELS);
+         Step();
+         Click("Level1");
+         StepSeconds(1.5 + 2 * kFrame);
+       }},
+      {"restart", [&] {
+         std::filesystem::copy_file(saved + "/level01.json", dir / "level01.json",
+                                    std::filesystem::copy_options::overwrite_existing);
+         Play("Level1");
+         breakLevelOne();
+         Click("OnPause");
+         Click("OnRestart");
+       }},
+  };
+  for (const auto& [what, run] : cases) {
+    SCOPED_TRACE(what);
+    world.ClearLog();
+    run();
+    Step(2);  // the failure is seen at the end of a frame, the menu's panels the frame after the give-up
+    EXPECT_EQ(state(), S::MENU);
+    EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+    EXPECT_EQ(Showing(), V{"mainMenuObj"});
+    bool named = false, gaveUp = false;
+    for (const std::string& line : world.logLines()) {
+      named = named || line.rfind("LoadScene: \"Level1\" not loaded: level01.json: ", 0) == 0;
+      gaveUp = gaveUp || line.ends_with("did not load; back to the main menu");
+    }
+    EXPECT_TRUE(named) << "the file and its problem";
+    EXPECT_TRUE(gaveUp);
+  }
+  if (previous.empty())
+    ::unsetenv("SIX_ABOARD_LEVELS");
+  else
+    ::setenv("SIX_ABOARD_LEVELS", previous.c_str(), 1);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(InLevel, HornPlaysEffectFive) {

@@ -1,11 +1,14 @@
 // The menu flow: each button's effect on the state, the panels the next upkeep shows and the adverts it
 // asks for; the back key on every screen; the canvas's bindings; the level locks read at start-up.
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "ScreensFixture.h"
 #include "content/Scenes.h"
 #include "platform/engine/UI.h"
 #include "platform/prefs/PrefsStore.h"
+#include "screens/LoadingProgress.h"
 
 namespace test_support {
 namespace {
@@ -88,16 +91,21 @@ TEST_P(LevelButtons, SetTheSelectorsAndLoadTheGameplayScene) {
   EXPECT_EQ(gui().level2, c.level2);
   EXPECT_EQ(gui().level3, c.level3);
   const double pressed = world.time().time;
-  int frames = 0;
-  while (world.sceneIndex() != GUIManager::kGameplayScene && frames < 200) {
+  for (int frames = 0; !world.currentLoad() && frames < 200; ++frames) Step();
+  ASSERT_NE(world.currentLoad(), nullptr);
+  EXPECT_NEAR(world.time().time - pressed, c.delayed ? 1.5 : 0.0, 1.5 * kFrame) << "when the load starts";
+  // In the background: a level file a frame, then the build.
+  const auto load = world.currentLoad();
+  std::vector<float> progress;
+  while (!load->isDone && progress.size() < 20) {
+    progress.push_back(load->progress);
     Step();
-    ++frames;
   }
   EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
-  if (c.delayed)
-    EXPECT_NEAR(world.time().time - pressed, 1.5, 1.5 * kFrame);
-  else
-    EXPECT_EQ(frames, 1);
+  EXPECT_GE(progress.size(), 10u) << "the files are read over several frames";
+  EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end(), std::greater_equal<>()), progress.end())
+      << "rising on every frame";
+  EXPECT_EQ(load->progress, 1.0f);
   EXPECT_EQ(world.LogCount("when 2 pressed"), std::string(c.button) == "Level2" ? 1 : 0);
 }
 
@@ -109,6 +117,40 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelButtons,
                                          LevelButtonCase{"Level9", 0, 0, 1, false},
                                          LevelButtonCase{"Level10", GUIManager::kLevel10Selector, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.button); });
+
+// The loading screen's bar and percentage follow the level load: 0 through the wait, a tenth or so more for
+// each level file read, and back to 0 for the next showing after a return through the main menu.
+TEST_F(ScreensTest, LoadingBarFollowsTheLevelLoad) {
+  Launch();
+  SetState(S::LEVELS);
+  Step();
+  auto bar = [&] {
+    const auto* progress = gui().loadingscreen->GetComponent<LoadingProgress>();
+    const std::string label = progress->label->text;
+    EXPECT_EQ(progress->fill->size.x, progress->width * std::stof(label) / 100.0f) << "the bar shows " << label;
+    return label;
+  };
+  auto follow = [&](const char* button) {
+    Click(button);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 200 && state() != S::GAME; ++frame) {
+      if (shown.empty() || shown.back() != bar()) shown.push_back(bar());
+      Step();
+    }
+    return shown;
+  };
+  const std::vector<std::string> expected{"0%", "9%", "18%", "27%", "36%", "45%", "54%", "63%", "72%", "81%", "90%"};
+  std::vector<std::string> shown = follow("Level1");
+  ASSERT_GE(shown.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected);
+  Click("OnPause");
+  Click("OnMainMenu");
+  StepSeconds(2.1);
+  ASSERT_EQ(state(), S::LEVELS);
+  shown = follow("Level10");
+  ASSERT_GE(shown.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected) << "from 0 again";
+}
 
 // ---------------------------------------------------------------- back key
 

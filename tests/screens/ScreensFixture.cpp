@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 
 #include "audio/SoundManager.h"
+#include "content/GameplayScene.h"
 #include "content/Scenes.h"
 #include "platform/engine/Audio.h"
 #include "progress/GameConfig.h"
@@ -48,7 +49,12 @@ ScreensTest::ScreensTest() {
   config.privacyPageAddress = "https://team.test/privacy";
   GameConfig::Install(config);
   auto scenes = content::BuildList();
-  scenes[GUIManager::kGameplayScene].build = BuildTestLevel;
+  // The real level files are read, one a frame, before the small scene is built.
+  scenes[GUIManager::kGameplayScene].prepare = [] {
+    engine::ScenePreparation prep = content::PrepareGameplayScene(content::LevelsFolder());
+    prep.build = BuildTestLevel;
+    return prep;
+  };
   world.SetBuildList(scenes);
   advertOwner = &world.CreateObject("Adverts");
   world.DontDestroyOnLoad(*advertOwner);

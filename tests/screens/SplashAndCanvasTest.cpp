@@ -78,7 +78,7 @@ TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
 
   Click("Level1");
   EXPECT_EQ(Showing(), V{"loadingscreen"});
-  StepSeconds(1.6);
+  StepSeconds(1.5 + 12 * kFrame);  // the wait, then the ten level files read one a frame and the build
   ASSERT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
   Step();
   EXPECT_EQ(state(), S::GAME);
@@ -96,7 +96,7 @@ TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
   EXPECT_EQ(Showing(), V{"levelsObj"});
 
   Click("Level10");
-  StepSeconds(0.1);
+  StepSeconds(12 * kFrame);
   EXPECT_EQ(state(), S::GAME);
   EXPECT_TRUE(LevelManager::Instance()->M3Level3->activeSelf());
   EXPECT_EQ(world.FindObjectsOfType<GUIManager>().size(), 1u);

@@ -11,61 +11,111 @@ int SceneLoader::IndexOf(std::string_view name) const {
   return -1;
 }
 
-void SceneLoader::RequestIndex(int buildIndex, std::shared_ptr<AsyncLoad> progress) {
-  if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    world_.Log("LoadScene: no scene with build index " + std::to_string(buildIndex) + " in the build list of " +
-               std::to_string(sceneCount()));
-    return;
-  }
-  pendingLoad_ = buildIndex;
-  if (progress) {
-    progress->sceneIndex = buildIndex;
-    pendingProgress_.push_back(std::move(progress));
-  }
+std::unique_ptr<SceneLoader::Load> SceneLoader::MakeLoad(int buildIndex, bool background) const {
+  auto load = std::make_unique<Load>();
+  load->index = buildIndex;
+  load->background = background;
+  load->handle = std::make_shared<AsyncLoad>();
+  load->handle->sceneIndex = buildIndex;
+  const SceneEntry& entry = buildList_[static_cast<std::size_t>(buildIndex)];
+  if (entry.prepare) load->prep = entry.prepare();
+  return load;
 }
 
-void SceneLoader::Request(int buildIndex) { RequestIndex(buildIndex, nullptr); }
+std::shared_ptr<AsyncLoad> SceneLoader::RequestIndex(int buildIndex, bool background, const char* what) {
+  if (buildIndex < 0 || buildIndex >= sceneCount()) {
+    auto refused = std::make_shared<AsyncLoad>();
+    refused->error = "no scene with build index " + std::to_string(buildIndex) + " in the build list of " +
+                     std::to_string(sceneCount());
+    world_.Log(std::string(what) + ": " + refused->error);
+    return refused;
+  }
+  if (load_) load_->handle->replaced = true;
+  load_ = MakeLoad(buildIndex, background);
+  return load_->handle;
+}
 
-void SceneLoader::Request(std::string_view name) {
+std::shared_ptr<AsyncLoad> SceneLoader::Request(int buildIndex) { return RequestIndex(buildIndex, false, "LoadScene"); }
+
+std::shared_ptr<AsyncLoad> SceneLoader::Request(std::string_view name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    world_.Log("LoadScene: no scene named \"" + std::string(name) + "\" in the build list");
-    return;
+    auto refused = std::make_shared<AsyncLoad>();
+    refused->error = "no scene named \"" + std::string(name) + "\" in the build list";
+    world_.Log("LoadScene: " + refused->error);
+    return refused;
   }
-  RequestIndex(index, nullptr);
+  return Request(index);
 }
 
 std::shared_ptr<AsyncLoad> SceneLoader::RequestAsync(int buildIndex) {
-  auto progress = std::make_shared<AsyncLoad>();
-  RequestIndex(buildIndex, progress);
-  return progress;
+  return RequestIndex(buildIndex, true, "LoadSceneAsync");
 }
 
 std::shared_ptr<AsyncLoad> SceneLoader::RequestAsync(std::string_view name) {
   const int index = IndexOf(name);
   if (index < 0) {
-    world_.Log("LoadSceneAsync: no scene named \"" + std::string(name) + "\" in the build list");
-    return std::make_shared<AsyncLoad>();
+    auto refused = std::make_shared<AsyncLoad>();
+    refused->error = "no scene named \"" + std::string(name) + "\" in the build list";
+    world_.Log("LoadSceneAsync: " + refused->error);
+    return refused;
   }
   return RequestAsync(index);
 }
 
-void SceneLoader::LoadNow(int buildIndex) {
-  SA_ASSERT(buildIndex >= 0 && buildIndex < sceneCount(), "LoadSceneNow: build index outside the build list");
-  world_.prefs().SaveSoon();  // the write runs in the background; quit waits for it
-  world_.objects_.UnloadScene();
-  sceneIndex_ = buildIndex;
-  sceneName_ = buildList_[static_cast<std::size_t>(buildIndex)].name;
-  world_.objects_.BeginBatch();
-  buildList_[static_cast<std::size_t>(buildIndex)].build(world_);
-  world_.objects_.EndBatch();
+bool SceneLoader::RunStep(Load& load) {
+  std::string problem = load.prep.steps[load.stepsDone]();
+  if (!problem.empty()) {
+    world_.Log("LoadScene: \"" + buildList_[static_cast<std::size_t>(load.index)].name + "\" not loaded: " + problem);
+    load.handle->error = std::move(problem);
+    return false;
+  }
+  ++load.stepsDone;
+  // The build is the last share of the bar, so a finished step never shows as done.
+  if (load.background)
+    load.handle->progress = static_cast<float>(load.stepsDone) / static_cast<float>(load.prep.steps.size() + 1);
+  return true;
 }
 
-void SceneLoader::RunPending() {
-  if (pendingLoad_ < 0) return;
-  LoadNow(std::exchange(pendingLoad_, -1));
-  for (auto& p : pendingProgress_) p->isDone = true;
-  pendingProgress_.clear();
+void SceneLoader::Build(Load& load) {
+  const SceneEntry& entry = buildList_[static_cast<std::size_t>(load.index)];
+  world_.prefs().SaveSoon();  // the write runs in the background; quit waits for it
+  world_.objects_.UnloadScene();
+  sceneIndex_ = load.index;
+  sceneName_ = entry.name;
+  world_.objects_.BeginBatch();
+  (load.prep.build ? load.prep.build : entry.build)(world_);
+  world_.objects_.EndBatch();
+  load.handle->progress = 1.0f;
+  load.handle->isDone = true;
+}
+
+void SceneLoader::LoadNow(int buildIndex) {
+  SA_ASSERT(buildIndex >= 0 && buildIndex < sceneCount(), "LoadSceneNow: build index outside the build list");
+  if (load_) load_->handle->replaced = true;
+  load_.reset();
+  std::unique_ptr<Load> load = MakeLoad(buildIndex, false);
+  while (load->stepsDone < load->prep.steps.size())
+    if (!RunStep(*load)) return;
+  Build(*load);
+}
+
+bool SceneLoader::RunPending() {
+  if (!load_) return false;
+  Load& load = *load_;
+  if (load.background && load.stepsDone < load.prep.steps.size()) {
+    if (!RunStep(load)) load_.reset();
+    return false;
+  }
+  while (load.stepsDone < load.prep.steps.size())
+    if (!RunStep(load)) {
+      load_.reset();
+      return false;
+    }
+  // Out of the slot first: the new scene's Awake may ask for another load.
+  std::unique_ptr<Load> building = std::move(load_);
+  Build(*building);
+  return true;
 }
 
 }  // namespace engine

@@ -6,11 +6,19 @@ namespace engine {
 
 void Debug::Log(std::string_view line) { World::Current().Log(line); }
 
-void SceneManager::LoadScene(int buildIndex) { World::Current().LoadScene(buildIndex); }
-void SceneManager::LoadScene(std::string_view name) { World::Current().LoadScene(name); }
+std::shared_ptr<const AsyncLoad> SceneManager::LoadScene(int buildIndex) {
+  return World::Current().LoadScene(buildIndex);
+}
+std::shared_ptr<const AsyncLoad> SceneManager::LoadScene(std::string_view name) {
+  return World::Current().LoadScene(name);
+}
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
   return World::Current().LoadSceneAsync(buildIndex);
 }
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(std::string_view name) {
+  return World::Current().LoadSceneAsync(name);
+}
+std::shared_ptr<const AsyncLoad> SceneManager::CurrentLoad() { return World::Current().currentLoad(); }
 int SceneManager::GetActiveSceneIndex() { return World::Current().sceneIndex(); }
 const std::string& SceneManager::GetActiveSceneName() { return World::Current().sceneName(); }
 int SceneManager::sceneCountInBuildSettings() { return World::Current().sceneCount(); }

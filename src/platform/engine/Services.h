@@ -35,9 +35,13 @@ struct Debug {
 
 struct SceneManager {
   // At the end of this frame; an unknown index or name is logged and ignored.
-  static void LoadScene(int buildIndex);
-  static void LoadScene(std::string_view name);
+  static std::shared_ptr<const AsyncLoad> LoadScene(int buildIndex);
+  static std::shared_ptr<const AsyncLoad> LoadScene(std::string_view name);
+  // In the background: the scene's steps run one a frame, and the handle shows the progress.
   static std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+  static std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
+  // The load in progress, or nullptr.
+  static std::shared_ptr<const AsyncLoad> CurrentLoad();
   static int GetActiveSceneIndex();
   static const std::string& GetActiveSceneName();
   static int sceneCountInBuildSettings();

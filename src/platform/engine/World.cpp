@@ -166,10 +166,8 @@ void World::EndFrame() {
   scheduler_.ReapRoutines();
   audio_.oneShots.clear();
   input_.EndFrame();
-  if (scenes_.pending())
-    scenes_.RunPending();
-  else
-    prefs_->OnFrameEnd(time_.realtimeSinceStartup);
+  // A frame that builds a scene has asked the store to save already.
+  if (!scenes_.pending() || !scenes_.RunPending()) prefs_->OnFrameEnd(time_.realtimeSinceStartup);
 }
 
 }  // namespace engine

@@ -108,11 +108,14 @@ class World {
   // ---- scenes ----
   void SetBuildList(std::vector<SceneEntry> scenes) { scenes_.SetBuildList(std::move(scenes)); }
   int sceneCount() const { return scenes_.sceneCount(); }
-  // Replace the loaded scene at the end of this frame. An unknown index or name is logged and ignored.
-  void LoadScene(int buildIndex) { scenes_.Request(buildIndex); }
-  void LoadScene(std::string_view name) { scenes_.Request(name); }
+  // Replace the loaded scene at the end of this frame (a newer request replaces one not yet done). An
+  // unknown index or name is logged and ignored. A background load runs the scene's steps one a frame first.
+  std::shared_ptr<AsyncLoad> LoadScene(int buildIndex) { return scenes_.Request(buildIndex); }
+  std::shared_ptr<AsyncLoad> LoadScene(std::string_view name) { return scenes_.Request(name); }
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex) { return scenes_.RequestAsync(buildIndex); }
   std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name) { return scenes_.RequestAsync(name); }
+  // The load in progress, or nullptr.
+  std::shared_ptr<const AsyncLoad> currentLoad() const { return scenes_.current(); }
   // Loads at once; for start-up and tests. Refused (assertion) inside a frame: use LoadScene there.
   void LoadSceneNow(int buildIndex);
   int sceneIndex() const { return scenes_.sceneIndex(); }
