@@ -252,14 +252,6 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
   End();
 }
 
-void CanvasPainter::Busy(int width, int height, double time) {
-  Begin(width, height);
-  const float x = 140.0f + 800.0f * static_cast<float>(std::fmod(time * 0.6, 1.0));
-  Rect({140, 40}, {1140, 52}, vec4(0, 0, 0, 0.45f));
-  Rect({x, 40}, {x + 200.0f, 52}, vec4(0.98f, 0.74f, 0.18f, 1));
-  End();
-}
-
 void CanvasPainter::Begin(int width, int height) {
   fit_ = CanvasFit::For(vec2(width, height));
   glViewport(0, 0, width, height);

@@ -45,9 +45,6 @@ class CanvasPainter {
   void Draw(engine::World& world, int width, int height, const WidgetLook& look);
   // The host's share panel (over a dimmed canvas) and toast, on top of everything.
   void Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look);
-  // A strip along the bottom of the canvas with a block sweeping across it: the engine's loads report no
-  // fraction, only that they are still going.
-  void Busy(int width, int height, double time);
 
  private:
   struct Vertex {

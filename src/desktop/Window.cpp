@@ -373,8 +373,6 @@ struct Window::Impl {
     renderer->Draw(world, fbWidth, fbHeight, realTime);
     look.focused = focus.current();
     painter->Draw(world, fbWidth, fbHeight, look);
-    const auto manager = GameManager::Instance();
-    if (manager && manager->mainstate == MainStates::LOADING) painter->Busy(fbWidth, fbHeight, realTime);
     painter->Overlay(overlay, fbWidth, fbHeight, look);
     if (msFbo) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);

@@ -438,21 +438,6 @@ TEST_F(LevelWindowTest, RunsTenSecondsOfGameTimeDrawingEveryFrame) {
   Keep(window, "level");
 }
 
-TEST_F(LevelWindowTest, WhileLoadingAStripSweepsAlongTheBottom) {
-  Window window(Hidden());
-  auto strip = [&] {
-    const Picture p = window.Capture();
-    int hits = 0;
-    for (int x = 0; x < p.width; ++x) hits += Near(AtCanvas(window, p, {float(x), 46}), 0xfabd2e, 8);
-    return hits;
-  };
-  window.Step(world, kFrame);
-  EXPECT_EQ(strip(), 0);
-  GameManager::Instance()->mainstate = MainStates::LOADING;
-  window.Step(world, kFrame);
-  EXPECT_GT(strip(), 20);
-}
-
 TEST_F(LevelWindowTest, FocusLossPausesTheRunningLevelAndLetsGoOfHeldKeys) {
   Window window(Hidden());
   GameManager::Instance()->mainstate = MainStates::GAME;
