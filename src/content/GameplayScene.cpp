@@ -789,7 +789,9 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   const Palette paint = MakePalette(kit);
 
   GameObject& sunObject = w.CreateObject("Sun");
-  sunObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
+  // Behind the side camera's shoulder, so the side of the train it shows is the lit one.
+  sunObject.transform().SetRotation(glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0)) *
+                                    glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
   auto& sun = sunObject.AddComponent<engine::Light>();
   sun.color = kSunColour;
   sun.intensity = 0.85f;

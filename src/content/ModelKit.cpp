@@ -237,14 +237,15 @@ void ModelKit::Shelter(GameObject& platform) {
   const engine::MaterialRef post = Paint("ShelterPost", {0.25f, 0.27f, 0.3f, 1});
   const engine::MaterialRef roof = Paint("ShelterRoof", {0.62f, 0.18f, 0.14f, 1});
   Part(m, P::Box, {40, 0.06f, 0.35f}, {0, 1.03f, -3.7f}, Paint("EdgeLine", {0.95f, 0.82f, 0.15f, 1}));
-  for (float x : {-12.0f, -4.0f, 4.0f, 12.0f}) Part(m, P::Cylinder, {0.3f, 3.6f, 0.3f}, {x, 2.8f, 2.6f}, post);
-  Part(m, P::Box, {28, 0.3f, 5.5f}, {0, 4.7f, 1.2f}, roof, Turn(-6, {1, 0, 0}));
+  // The shelter stands at the rear end, clear of the station camera's view of the doors.
+  for (float x : {-18.0f, -10.0f}) Part(m, P::Cylinder, {0.3f, 3.6f, 0.3f}, {x, 2.8f, 2.6f}, post);
+  Part(m, P::Box, {11, 0.3f, 5.5f}, {-14.0f, 4.7f, 1.2f}, roof, Turn(-6, {1, 0, 0}));
   // The name board on two legs at the platform's end.
   const engine::MaterialRef board = Paint("NameBoard", {0.96f, 0.96f, 0.94f, 1});
   for (float x : {15.6f, 19.4f}) Part(m, P::Cylinder, {0.15f, 2.6f, 0.15f}, {x, 2.3f, 0.5f}, post);
   Part(m, P::Box, {4.6f, 1.1f, 0.15f}, {17.5f, 3.4f, 0.5f}, board);
   Part(m, P::Box, {3.8f, 0.35f, 0.2f}, {17.5f, 3.4f, 0.5f}, Paint("NameLetters", {0.1f, 0.2f, 0.45f, 1}));
-  Part(m, P::Box, {3.0f, 0.5f, 0.8f}, {-8.0f, 1.25f, 2.8f}, Paint("Bench", {0.45f, 0.3f, 0.18f, 1}));
+  Part(m, P::Box, {3.0f, 0.5f, 0.8f}, {-14.0f, 1.25f, 2.8f}, Paint("Bench", {0.45f, 0.3f, 0.18f, 1}));
 }
 
 void ModelKit::SignalHead(GameObject& post, float low, float high) {
@@ -318,12 +319,13 @@ void ModelKit::SpeedBoard(GameObject& zone, vec3 at) {
 }
 
 void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height) {
-  // A hill over the bore, with a dark portal face at each end.
+  // A hill over the bore, with a dark portal face at each end; narrow enough that the side camera, 22 m
+  // off the line, stays outside it.
   const engine::MaterialRef hill = Paint("Hill", {0.36f, 0.45f, 0.26f, 1});
   const engine::MaterialRef stone = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
   const engine::MaterialRef bore = Paint("Bore", {0.04f, 0.04f, 0.05f, 1});
   using P = Primitive;
-  Part(root, P::Sphere, {length + 20.0f, height * 2.6f, width * 3.0f}, {0, 0, 0}, hill);
+  Part(root, P::Sphere, {length + 20.0f, height * 2.6f, std::min(width * 2.0f, 36.0f)}, {0, 0, 0}, hill);
   Part(root, P::Box, {length + 0.4f, height, width}, {0, height * 0.5f, 0}, stone);
   for (float x : {-0.5f, 0.5f})
     Part(root, P::Box, {0.6f, height * 0.7f, width * 0.55f}, {x * (length + 0.5f), height * 0.35f, 0}, bore);
