@@ -115,24 +115,18 @@ constexpr float kFogDensity = 0.004f;
 const Livery kFreightLivery{{0.9f, 0.45f, 0.12f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.4f, 0.4f, 0.42f, 1}, {0.15f, 0.15f, 0.16f, 1}};
 
 struct Palette {
-  engine::MaterialRef track, ground, obstacle, trap, red, green, yellow, post, crane, tunnel, platform, passenger;
+  engine::MaterialRef track, trap, red, green, yellow, platform;
 };
 
 Palette MakePalette(ModelKit& kit) {
   auto Paint = [&](const char* name, glm::vec4 colour) { return kit.Paint(name, colour); };
   Palette p;
   p.track = Paint("Track", {0.35f, 0.3f, 0.25f, 1});
-  p.ground = Paint("Ground", {0.3f, 0.55f, 0.25f, 1});
-  p.obstacle = Paint("Rock", {0.45f, 0.4f, 0.35f, 1});
   p.trap = Paint("Trap", {0.6f, 0.2f, 0.1f, 1});
   p.red = Paint("LampRed", {0.9f, 0.1f, 0.1f, 1});
   p.green = Paint("LampGreen", {0.1f, 0.85f, 0.2f, 1});
   p.yellow = Paint("LampYellow", {0.95f, 0.8f, 0.1f, 1});
-  p.post = Paint("Post", {0.2f, 0.2f, 0.2f, 1});
-  p.crane = Paint("Crane", {0.95f, 0.6f, 0.1f, 1});
-  p.tunnel = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
   p.platform = Paint("Platform", {0.7f, 0.7f, 0.65f, 1});
-  p.passenger = Paint("Passenger", {0.2f, 0.4f, 0.8f, 1});
   return p;
 }
 
