@@ -8,6 +8,7 @@
 //   5. The scene: persistent stand-ins, HUD and cab controls, the ten layouts, the bootstrap.
 #include "content/GameplayScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
+#include "content/ModelKit.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
 #include "driving/CabKeys.h"
@@ -130,40 +132,26 @@ constexpr float kCarPitch = 11.0f;  // car length and gap
 constexpr int kPlayerCars = 4;
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr const char* kBlastTemplate = "Blast";
-constexpr glm::vec4 kSkyTint{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr glm::vec4 kFogColour{0.5f, 0.5f, 0.5f, 1.0f};
+// A clear blue overhead, paling to the haze the fog fades into at the horizon.
+constexpr glm::vec4 kSkyTint{0.36f, 0.58f, 0.88f, 1.0f};
+constexpr glm::vec4 kFogColour{0.74f, 0.82f, 0.9f, 1.0f};
+constexpr glm::vec4 kSunColour{1.0f, 0.96f, 0.88f, 1.0f};
 constexpr float kFogDensity = 0.004f;
+const Livery kFreightLivery{{0.9f, 0.45f, 0.12f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.4f, 0.4f, 0.42f, 1}, {0.15f, 0.15f, 0.16f, 1}};
 
 struct Palette {
-  engine::MaterialRef track, ground, obstacle, trap, red, green, yellow, post, crane, tunnel, platform, passenger;
-  std::array<engine::MaterialRef, 4> trains;
-  engine::MaterialRef otherTrain, crossingTrain;
+  engine::MaterialRef track, trap, red, green, yellow, platform;
 };
 
-engine::MaterialRef Paint(const char* name, glm::vec4 colour) {
-  auto m = std::make_shared<engine::Material>(name);
-  m->SetColor("_Color", colour);
-  return m;
-}
-
-Palette MakePalette() {
+Palette MakePalette(ModelKit& kit) {
+  auto Paint = [&](const char* name, glm::vec4 colour) { return kit.Paint(name, colour); };
   Palette p;
   p.track = Paint("Track", {0.35f, 0.3f, 0.25f, 1});
-  p.ground = Paint("Ground", {0.3f, 0.55f, 0.25f, 1});
-  p.obstacle = Paint("Rock", {0.45f, 0.4f, 0.35f, 1});
   p.trap = Paint("Trap", {0.6f, 0.2f, 0.1f, 1});
   p.red = Paint("LampRed", {0.9f, 0.1f, 0.1f, 1});
   p.green = Paint("LampGreen", {0.1f, 0.85f, 0.2f, 1});
   p.yellow = Paint("LampYellow", {0.95f, 0.8f, 0.1f, 1});
-  p.post = Paint("Post", {0.2f, 0.2f, 0.2f, 1});
-  p.crane = Paint("Crane", {0.95f, 0.6f, 0.1f, 1});
-  p.tunnel = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
   p.platform = Paint("Platform", {0.7f, 0.7f, 0.65f, 1});
-  p.passenger = Paint("Passenger", {0.2f, 0.4f, 0.8f, 1});
-  p.trains = {Paint("TrainBlue", {0.15f, 0.35f, 0.8f, 1}), Paint("TrainRed", {0.8f, 0.15f, 0.15f, 1}),
-              Paint("TrainGreen", {0.1f, 0.6f, 0.3f, 1}), Paint("TrainGold", {0.85f, 0.7f, 0.2f, 1})};
-  p.otherTrain = Paint("Freight", {0.4f, 0.3f, 0.25f, 1});
-  p.crossingTrain = Paint("CrossingTrain", {0.6f, 0.6f, 0.65f, 1});
   return p;
 }
 
@@ -227,16 +215,16 @@ struct Lamps {
   GameObject* green;
 };
 
-Lamps LampPost(World& w, GameObject& parent, glm::vec3 at, const Palette& paint) {
+Lamps LampPost(World& w, ModelKit& kit, GameObject& parent, glm::vec3 at, const Palette& paint) {
   using P = engine::MeshRenderer::Primitive;
   GameObject& post = Placed(w, "Post", parent, at);
-  Look(w, post, P::Cylinder, {0.3f, 5.0f, 0.3f}, paint.post, {0, 2.5f, 0});
+  kit.SignalHead(post, 4.6f, 5.6f);
   GameObject& red = w.CreateObject("Red", &post);
   red.transform().SetLocalPosition({0, 5.6f, 0});
-  Look(w, red, P::Box, {0.8f, 0.8f, 0.3f}, paint.red);
+  Look(w, red, P::Box, {0.85f, 0.85f, 0.5f}, paint.red);
   GameObject& green = w.CreateObject("Green", &post);
   green.transform().SetLocalPosition({0, 4.6f, 0});
-  Look(w, green, P::Sphere, {0.8f, 0.8f, 0.8f}, paint.green);
+  Look(w, green, P::Sphere, {0.9f, 0.9f, 0.9f}, paint.green);
   red.SetActive(false);
   return {&red, &green};
 }
@@ -352,6 +340,7 @@ int StationCameraIndex(int level) {
 
 struct SceneParts {
   World& w;
+  ModelKit& kit;
   const Palette& paint;
   engine::Slider* throttle;
   engine::Slider* lever;
@@ -371,6 +360,7 @@ class LevelBuilder {
       : parts_(parts), w_(parts.w), level_(level), layout_(layout) {}
 
   void Build(LevelManager& bootstrap) {
+    Ground();
     Tracks();
     for (int box = 1; box <= 4; ++box) bootstrap.Box(level_.level, box) = TrainBox(box);
     OtherTrains();
@@ -389,6 +379,23 @@ class LevelBuilder {
   splines::Spline& SplineOf(const std::string& id) { return *splines_.at(id); }
   splines::ControlPoint& PointOf(const PointRef& r) {
     return *SplineOf(r.track).gameObject().transform().GetChild(r.point).gameObject().GetComponent<splines::ControlPoint>();
+  }
+
+  // Grass well past every track and crossing line, so the camera never sees the edge through the haze.
+  void Ground() {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    auto take = [&](glm::vec3 p) {
+      lo = glm::min(lo, glm::vec2(p.x, p.z));
+      hi = glm::max(hi, glm::vec2(p.x, p.z));
+    };
+    for (const Track& t : level_.tracks)
+      for (const glm::vec3& p : t.points) take(p);
+    for (const CrossingData& c : level_.crossings) {
+      take(c.from);
+      take(c.to);
+    }
+    if (lo.x > hi.x) return;
+    parts_.kit.Ground(layout_, lo - glm::vec2(400.0f), hi + glm::vec2(400.0f));
   }
 
   void Tracks() {
@@ -450,6 +457,10 @@ class LevelBuilder {
     driver.Spline = splines_.at(level_.player.track);
     driver.SpeedSlider = parts_.throttle;
 
+    // The garage's train this box carries, so it looks like its show model.
+    int shown = box;
+    for (int t = 1; t <= 4; ++t)
+      if (LevelManager::BoxFor(level_.level, t) == box) shown = t;
     std::array<TrainCarManager*, kPlayerCars> cars{};
     for (int i = 0; i < kPlayerCars; ++i) {
       const float body = level_.player.start - kCarPitch * static_cast<float>(i);
@@ -459,7 +470,9 @@ class LevelBuilder {
       car.Waggon = &MakeFollower<SplineController>(carObject.name() + " Body", carObject, track, body, front ? "Respawn" : nullptr);
       car.FrontAxis = &MakeFollower<SplineController>(carObject.name() + " Front", carObject, track, body + 4, front ? "MyTrain" : nullptr);
       car.BackAxis = &MakeFollower<SplineController>(carObject.name() + " Back", carObject, track, body - 4, last ? "MyTrain1" : nullptr);
-      Look(w_, car.Waggon->gameObject(), front ? P::Box : P::Cylinder, {3, 3.5f, 10}, parts_.paint.trains[box - 1], {0, 1.8f, 0});
+      const TrainShape shape = ModelKit::ShapeOfTrain(shown);
+      if (front) parts_.kit.Locomotive(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
+      else parts_.kit.Coach(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
       cars[static_cast<std::size_t>(i)] = &car;
     }
     GameObject& loco = cars[0]->Waggon->gameObject();
@@ -476,7 +489,7 @@ class LevelBuilder {
 
     GameObject& cameras = w_.CreateObject(name + " Cameras", &loco);
     struct View { const char* tag; glm::vec3 at; glm::vec3 lookAt; };
-    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, 1, 0}}, {"Sidecam", {0, 6, -18}, {4, 1, 0}},
+    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, -4, 0}}, {"Sidecam", {0, 6, -18}, {4, 1, 0}},
                           {"Topcam", {-6, 40, 0}, {8, 0, 0}}};
     for (const View& v : views) {
       GameObject& cam = w_.CreateObject(std::string(v.tag), &cameras);
@@ -527,7 +540,8 @@ class LevelBuilder {
         car.Waggon = &MakeFollower<SplineController1>(carObject.name() + " Body", carObject, track, body, marker);
         car.FrontAxis = &MakeFollower<SplineController1>(carObject.name() + " Front", carObject, track, body + 4, nullptr);
         car.BackAxis = &MakeFollower<SplineController1>(carObject.name() + " Back", carObject, track, body - 4, nullptr);
-        Look(w_, car.Waggon->gameObject(), P::Box, {3, 3.5f, 10}, parts_.paint.otherTrain, {0, 1.8f, 0});
+        if (i == 0) parts_.kit.Locomotive(car.Waggon->gameObject(), TrainShape::Diesel, kFreightLivery);
+        else parts_.kit.Wagon(car.Waggon->gameObject(), i);
         if (i == 0 || data.crash) {
           GameObject& b = car.Waggon->gameObject();
           Box(b, {3, 4, 10}, data.crash);
@@ -543,7 +557,7 @@ class LevelBuilder {
       GameObject& o = Zone(w_, "SlowZone", layout_, level_, z);
       o.AddComponent<GameOver>().SpeedSlider = parts_.throttle;
       o.AddComponent<engine::AudioSource>();
-      Look(w_, o, P::Box, {1, 3, 1}, parts_.paint.yellow, {0, 1.5f, 8});  // the board beside the line
+      parts_.kit.SpeedBoard(o, {0, 0, 8});  // the board beside the line
     }
     for (const ZoneData& z : level_.hornZones) AttachHornZone(Zone(w_, "HornZone", layout_, level_, z), *parts_.applyBrakeHint);
     for (const ZoneData& z : level_.hintZones) AttachHintZone(Zone(w_, "SliderZone", layout_, level_, z), *parts_.holdSliderHint);
@@ -557,7 +571,8 @@ class LevelBuilder {
       train.transform().SetRotation(AlongGround(dir));
       train.AddComponent<engine::Rigidbody>().isKinematic = true;
       Box(train, c.size, true);
-      Look(w_, train, P::Box, c.size, parts_.paint.crossingTrain, {0, c.size.y * 0.5f, 0});
+      parts_.kit.CrossingTrain(train, c.size.x);
+      parts_.kit.StraightTrack(layout_, c.from - dir * c.size.x, c.to + dir * c.size.x);
       GameObject& target = Placed(w_, c.id + " Target", layout_, c.to);
       auto& mover = train.AddComponent<AutoTrainMove>();
       mover.target = &target;
@@ -569,7 +584,7 @@ class LevelBuilder {
         if (s.crossing != c.id) continue;
         GameObject& trigger = Zone(w_, "Signal " + (s.id.empty() ? c.id : s.id), layout_, level_, {s.place, s.size});
         const glm::vec3 side = glm::cross(kUp, Along(level_, s.place));
-        const Lamps lamps = LampPost(w_, layout_, s.place.position + side * 6.0f, parts_.paint);
+        const Lamps lamps = LampPost(w_, parts_.kit, layout_, s.place.position + side * 6.0f, parts_.paint);
         AttachSignal(trigger, lamps, train);
         GameObject& stop = Placed(w_, c.id + " GreenSignal", layout_, c.stop.position);
         Box(stop, {8, 10, 8}, true);
@@ -582,14 +597,13 @@ class LevelBuilder {
     for (const CraneData& c : level_.cranes) {
       GameObject& trigger = Zone(w_, "Crane " + c.id, layout_, level_, {c.trigger, {4, 10, 14}});
       GameObject& crane = Placed(w_, "Crane " + c.id + " Body", layout_, c.body.position);
-      Look(w_, crane, P::Box, {3, 24, 3}, parts_.paint.crane, {0, 12, 0});
       GameObject& arm = w_.CreateObject("Arm", &crane);
       arm.transform().SetLocalPosition({0, 24, 0});
       arm.transform().SetLocalRotation(Facing(c.body.position, c.trigger.position));
-      Look(w_, arm, P::Box, {2, 2, 30}, parts_.paint.crane, {0, 0, 12});
+      parts_.kit.Crane(crane, arm, 24, 30);
       auto& anim = arm.AddComponent<engine::Animator>();
       anim.SetEnabled(false);
-      const Lamps lamps = LampPost(w_, layout_, c.trigger.position + (c.body.position - c.trigger.position) * 0.3f, parts_.paint);
+      const Lamps lamps = LampPost(w_, parts_.kit, layout_, c.trigger.position + (c.body.position - c.trigger.position) * 0.3f, parts_.paint);
       AttachCrane(trigger, lamps, arm);
     }
   }
@@ -597,7 +611,7 @@ class LevelBuilder {
   void TrafficLights() {
     for (const TrafficLightData& t : level_.trafficLights) {
       GameObject& post = Placed(w_, "TrafficLight", layout_, t.place.position);
-      Look(w_, post, P::Cylinder, {0.3f, 4, 0.3f}, parts_.paint.post, {0, 2, 0});
+      parts_.kit.SignalHead(post, 3.8f, 5.2f);
       auto lamp = [&](const char* name, float y, P shape, const engine::MaterialRef& m, glm::vec4 colour) -> engine::Light& {
         GameObject& o = w_.CreateObject(name, &post);
         o.transform().SetLocalPosition({0, y, 0});
@@ -637,8 +651,10 @@ class LevelBuilder {
       GameObject& obstacle = Placed(w_, o.id.empty() ? "Obstacle" : o.id, layout_, o.place.position);
       obstacle.transform().SetRotation(AlongGround(Along(level_, o.place)));
       Box(obstacle, o.size, true);
-      Look(w_, obstacle, o.trap.empty() ? P::Sphere : P::Box, o.size, o.trap.empty() ? parts_.paint.obstacle : parts_.paint.trap,
-           {0, o.size.y * 0.5f, 0});
+      // The obstacle's local x runs along the line.
+      if (!o.trap.empty()) parts_.kit.Barrier(obstacle, o.size);
+      else if (o.id.rfind("bufferstop", 0) == 0) parts_.kit.BufferStop(obstacle, o.size);
+      else parts_.kit.Rock(obstacle, o.size);
       AttachCrashTrigger(obstacle);
       if (o.trap.empty()) continue;
       GameObject* animated = &obstacle;
@@ -658,9 +674,9 @@ class LevelBuilder {
       GameObject& zone = Placed(w_, "Tunnel", layout_, (a + b) * 0.5f);
       const glm::vec3 span = glm::abs(b - a);
       Box(zone, {span.x + t.width, 14, span.z + t.width}, true);
-      Look(w_, zone, P::Box, {glm::length(b - a), 12, t.width}, parts_.paint.tunnel, {0, 6, 0})
-          .transform()
-          .SetRotation(AlongGround(b - a));
+      GameObject& hill = parts_.kit.Root(zone);
+      hill.transform().SetRotation(AlongGround(b - a));
+      parts_.kit.TunnelMouths(hill, glm::length(b - a), t.width, 12);
       AttachTunnel(zone, parts_.sky, *parts_.sun);
     }
   }
@@ -677,13 +693,14 @@ class LevelBuilder {
     GameObject& platform = Placed(w_, "Platform", layout_, s.stop.position - Along(level_, s.stop) * 14.0f + side * 9.0f);
     platform.transform().SetRotation(station.transform().rotation());
     Look(w_, platform, P::Box, {40, 1, 8}, parts_.paint.platform, {0, 0.5f, 0});
+    parts_.kit.Shelter(platform);
 
     if (boarding == Boarding::Doors) {
       for (int k = 0; k < 6; ++k) {
         GameObject& p = Placed(w_, "Passenger" + std::to_string(k + 1), layout_, s.passengers[static_cast<std::size_t>(k)].to);
         p.SetTag("pass" + std::to_string(k + 1));
         Box(p, {1, 2, 1}, false, {0, 1, 0});
-        Look(w_, p, P::Cylinder, {0.6f, 1.8f, 0.6f}, parts_.paint.passenger, {0, 0.9f, 0});
+        parts_.kit.Person(p, k);
       }
     } else {
       GameObject& walkers = w_.CreateObject("Passengers", &layout_);
@@ -696,7 +713,7 @@ class LevelBuilder {
         p.AddComponent<engine::Rigidbody>().isKinematic = true;
         p.AddComponent<engine::Animator>();
         Box(p, {1, 2, 1}, true, {0, 1, 0});
-        Look(w_, p, P::Cylinder, {0.6f, 1.8f, 0.6f}, parts_.paint.passenger, {0, 0.9f, 0});
+        parts_.kit.Person(p, k);
         AttachPassenger(p);
         // Staggered boarding releases them one by one.
         if (boarding == Boarding::Staggered) p.SetActive(false);
@@ -782,12 +799,15 @@ GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anch
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);
   PersistentStandIns(w, choice);
-  const Palette paint = MakePalette();
+  ModelKit kit(w);
+  const Palette paint = MakePalette(kit);
 
   GameObject& sunObject = w.CreateObject("Sun");
-  sunObject.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
+  // Behind the side camera's shoulder, so the side of the train it shows is the lit one.
+  sunObject.transform().SetRotation(glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0)) *
+                                    glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
   auto& sun = sunObject.AddComponent<engine::Light>();
-  sun.color = {0.5f, 0.5f, 0.5f, 1};
+  sun.color = kSunColour;
   sun.intensity = 0.85f;
   w.renderSettings().fog = true;
   w.renderSettings().fogDensity = kFogDensity;
@@ -803,11 +823,12 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
     return blast;
   });
 
-  // HUD: the throttle on the right, the lever on the left, the brake beside the throttle; the pause button
-  // below the screen controller's camera buttons.
+  // HUD: the throttle on the right, the lever on the left, the brake beside the throttle, all below the
+  // line the side camera shows the train on. The cab's pause button lies unseen under the screen
+  // controller's pause button, which takes the presses: the player sees one pause control.
   GameObject& hud = w.CreateObject(kHudName);
   hud.AddComponent<engine::Canvas>().sortOrder = 1;
-  GameObject& throttleObject = Widget(w, kThrottleName, hud, {1, 0}, {-120, 220}, {60, 320}, {0.2f, 0.2f, 0.2f, 0.8f});
+  GameObject& throttleObject = Widget(w, kThrottleName, hud, {1, 0}, {-120, 180}, {60, 240}, {0.2f, 0.2f, 0.2f, 0.8f});
   auto& throttle = throttleObject.AddComponent<engine::Slider>();
   throttle.maxValue = 6.0f;
   throttle.direction = engine::Slider::Direction::BottomToTop;
@@ -817,7 +838,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   lever.SetValue(1.0f);
   GameObject& brake = Widget(w, kBrakeName, hud, {1, 0}, {-260, 90}, {140, 100}, {0.8f, 0.1f, 0.1f, 1});
   brake.AddComponent<engine::Button>();
-  GameObject& pause = Widget(w, kPauseName, hud, {1, 1}, {-60, -150}, {80, 80}, {1, 1, 1, 0.8f});
+  GameObject& pause = Widget(w, kPauseName, hud, {0, 1}, {80, -50}, {120, 60}, {1, 1, 1, 0});
   pause.AddComponent<engine::Button>();
   // Captions on the cab widgets, and the band and speed line; the keyboard and gamepad drive the same widgets.
   auto caption = [&](GameObject& widget, const char* text, glm::vec2 offset, int size) {
@@ -829,18 +850,18 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
     t.text = text;
     t.fontSize = size;
   };
-  caption(throttleObject, "Throttle", {0, 185}, 22);
+  caption(throttleObject, "Throttle", {0, 145}, 22);
   caption(leverObject, "Junction", {0, 50}, 22);
   caption(brake, "Brake", {0, 0}, 26);
-  caption(pause, "II", {0, 0}, 30);
   GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {0, -40}, "");
   readout.AddComponent<SpeedReadout>().label = readout.GetComponent<engine::Text>();
   auto& keys = hud.AddComponent<CabKeys>();
   keys.throttle = &throttle;
   keys.lever = &lever;
   keys.brake = brake.GetComponent<engine::Button>();
-  GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.7f}, {0, 0}, "Brake! Hold the red button");
-  GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.7f}, {0, -70}, "Slide the throttle up to go");
+  // The hints sit below the line the train runs on, between the lever and the brake.
+  GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.4f}, {0, 0}, "Brake! Hold the red button");
+  GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.4f}, {0, -70}, "Slide the throttle up to go");
   applyBrake.SetActive(false);
   holdSlider.SetActive(false);
 
@@ -854,7 +875,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   brakeButton.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
   pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
 
-  SceneParts parts{w, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, sky, {}, {}, {}};
+  SceneParts parts{w, kit, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, sky, {}, {}, {}};
   parts.stationCameras.assign(kLevelCount, nullptr);
   parts.stationTargets.assign(kLevelCount, nullptr);
 

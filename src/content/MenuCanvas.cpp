@@ -133,7 +133,8 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   hud.SetActive(false);
   gui.gameHUDObj = &hud;
   ui.Button(hud, "OnPause", "Pause", {-560, 310}, "OnPause", std::nullopt, {120, 60});
-  ui.Button(hud, "Horn", "Horn", {560, -60}, "Horn", std::nullopt, {120, 80});
+  // Left of the throttle and above the brake, which the level's own HUD puts at the bottom right.
+  ui.Button(hud, "Horn", "Horn", {380, -120}, "Horn", std::nullopt, {140, 80});
   const char* cameraOps[] = {"camera1", "camera2", "camera3"};
   GUIManager::Object* markers[] = {&gui.Cam1, &gui.Cam2, &gui.Cam3};
   for (int i = 0; i < 3; ++i) {
@@ -201,7 +202,7 @@ GameObject& BuildMenuCanvas(engine::World& w) {
       {"25k", 250, "Buy for 250 gems", &GUIManager::buy25k, &GUIManager::lock25k, &GUIManager::select25k},
   };
   for (const Offer& o : offers) {
-    GameObject& lock = ui.Cover(garage, std::string("lock") + o.suffix, "Locked", {0, 40}, {220, 90});
+    GameObject& lock = ui.Cover(garage, std::string("lock") + o.suffix, "Locked", {0, 215}, {220, 70});
     GameObject& select = ui.Cover(garage, std::string("select") + o.suffix, "Not bought", {0, -260}, {300, 80});
     GameObject& buy =
         ui.Button(garage, std::string("buy") + o.suffix, o.text, {0, -170}, "selectbutton", o.price, {340, 70});

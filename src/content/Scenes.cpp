@@ -1,8 +1,12 @@
 #include "content/Scenes.h"
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "audio/SoundManager.h"
 #include "content/GameplayScene.h"
 #include "content/MenuCanvas.h"
+#include "content/ModelKit.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "progress/GameManager.h"
@@ -10,6 +14,7 @@
 #include "screens/cancelloading.h"
 #include "screens/instatiatatecanvas.h"
 #include "screens/splash1.h"
+#include "util/Rotate.h"
 
 namespace content {
 
@@ -36,24 +41,34 @@ void BuildSplash(engine::World& w) {
   text("Subtitle", "Ten lines, four trains, six passengers at every station", -60, 32);
 }
 
-// The garage's four show models and the camera that looks at the menu backdrop ("Finish"), which the
-// garage switches off while the models are on show.
+// The garage's four show models on a turntable, and the camera that looks at the menu backdrop ("Finish"),
+// which the garage switches off while the models are on show.
 void BuildShowroom(engine::World& w) {
+  ModelKit kit(w);
   const char* tags[] = {"1stTrain", "2ndTrain", "3rdTrain", "4thTrain"};
-  const glm::vec4 colors[] = {
-      {0.95f, 0.80f, 0.15f, 1}, {0.20f, 0.40f, 0.90f, 1}, {0.95f, 0.50f, 0.10f, 1}, {0.20f, 0.70f, 0.30f, 1}};
   for (int i = 0; i < 4; ++i) {
     auto& model = w.CreateObject(tags[i]);
     model.SetTag(tags[i]);
-    auto& mesh = model.AddComponent<engine::MeshRenderer>();
-    auto paint = std::make_shared<engine::Material>(std::string(tags[i]) + "Paint");
-    paint->SetColor("_Color", colors[i]);
-    mesh.materials.push_back(paint);
-    model.transform().SetLocalScale({3.0f, 1.2f, 1.2f});
+    // The look turns about the model's own place, so the tagged object itself stays put.
+    auto& turntable = kit.Root(model, glm::vec3(0.0f), glm::angleAxis(glm::radians(150.0f), glm::vec3(0, 1, 0)));
+    turntable.AddComponent<Rotate>().Target = &model;
+    const TrainShape shape = ModelKit::ShapeOfTrain(i + 1);
+    kit.Locomotive(turntable, shape, ModelKit::LiveryOf(shape));
   }
+  auto& stage = w.CreateObject("Showroom");
+  kit.Ground(stage, {-400, -400}, {400, 400});
+  auto& disc = kit.Root(stage);
+  kit.Part(disc, ModelKit::Primitive::Cylinder, {14, 0.3f, 14}, {0, -0.1f, 0}, kit.Paint("Turntable", {0.5f, 0.48f, 0.45f, 1}));
+  auto& sun = w.CreateObject("Sun");
+  sun.transform().SetRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)) *
+                              glm::angleAxis(glm::radians(-30.0f), glm::vec3(0, 1, 0)));
+  auto& light = sun.AddComponent<engine::Light>();
+  light.color = {1.0f, 0.97f, 0.9f, 1};
   auto& garageCamera = w.CreateObject("GarageCamera");
   garageCamera.AddComponent<engine::Camera>();
-  garageCamera.transform().SetPosition({0, 1.5f, -8});
+  const glm::vec3 eye{0, 6.5f, -16.5f}, centre{0, 1.4f, 0};
+  garageCamera.transform().SetPosition(eye);
+  garageCamera.transform().SetRotation(glm::quatLookAtLH(glm::normalize(centre - eye), glm::vec3(0, 1, 0)));
   auto& finish = w.CreateObject("MenuCamera");
   finish.SetTag("Finish");
   finish.AddComponent<engine::Camera>().depth = 1;

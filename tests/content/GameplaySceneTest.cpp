@@ -104,6 +104,20 @@ TEST(GameplaySceneLoad, TakesTheChoiceOfThePersistentScreenController) {
   ResetSharedState();
 }
 
+// The looks must not touch the game: a collider, tag or behaviour on one would change how a level plays.
+TEST_F(GameplayScene, LooksAreMeshesOnlyWithoutTagsOrColliders) {
+  Start(1, 1);
+  int parts = 0;
+  for (const auto& o : world.allObjects()) {
+    if (o->name() != "Model" && o->name() != "Part") continue;
+    SCOPED_TRACE(o->name() + " under " + (o->transform().parent() ? o->transform().parent()->gameObject().name() : ""));
+    EXPECT_EQ(o->tag(), "Untagged");
+    for (const auto& c : o->components()) EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(c.get()), nullptr);
+    parts += o->name() == "Part";
+  }
+  EXPECT_GT(parts, 0);
+}
+
 TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
   Start(1, 1);
   const content::LevelData& level = *Levels().levels[0];
