@@ -886,12 +886,16 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
       &bootstrap.M1Level1, &bootstrap.M1Level2, &bootstrap.M1Level3, &bootstrap.M2Level1, &bootstrap.M2Level2,
       &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
   // Every layout starts hidden; the bootstrap shows the one the selectors name (level 10 has a row of its own).
+  // Only the layout being loaded is ever shown (another level is another load), so only it gets looks.
+  const int shown = LevelToLoad();
   for (int n = 1; n <= kLevelCount; ++n) {
     GameObject& layout = w.CreateObject(LayoutName(n));
     *layouts[static_cast<std::size_t>(n - 1)] = &layout;
+    kit.SetBuilding(n == shown);
     if (const auto& level = levels.levels[static_cast<std::size_t>(n - 1)]) LevelBuilder(parts, *level, layout).Build(bootstrap);
     layout.SetActive(false);
   }
+  kit.SetBuilding(true);
   // Every box list must hold four objects; a broken level's boxes are placeholders.
   for (int n = 1; n <= kLevelCount; ++n)
     for (int box = 1; box <= 4; ++box)

@@ -93,6 +93,7 @@ void ModelKit::Buffers(GameObject& root, float halfLength, const engine::Materia
 }
 
 void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const std::string name = "Loco" + std::to_string(static_cast<int>(shape));
   const engine::MaterialRef body = Paint(name + "Body", l.body), accent = Paint(name + "Accent", l.accent),
@@ -167,6 +168,7 @@ void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l)
 }
 
 void ModelKit::Coach(GameObject& parent, TrainShape shape, const Livery& l) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const std::string name = "Loco" + std::to_string(static_cast<int>(shape));
   // The steam train pulls maroon coaches; the others run in the engine's colours.
@@ -186,6 +188,7 @@ void ModelKit::Coach(GameObject& parent, TrainShape shape, const Livery& l) {
 }
 
 void ModelKit::Wagon(GameObject& parent, int kind) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const Livery l{{0.45f, 0.28f, 0.18f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.35f, 0.35f, 0.36f, 1}, {0.15f, 0.15f, 0.16f, 1}};
   using P = Primitive;
@@ -204,6 +207,7 @@ void ModelKit::Wagon(GameObject& parent, int kind) {
 }
 
 void ModelKit::CrossingTrain(GameObject& parent, float length) {
+  if (!building_) return;
   // A silver electric and its coaches, laid along local +x.
   const Livery l{{0.72f, 0.73f, 0.76f, 1}, {0.15f, 0.55f, 0.35f, 1}, {0.45f, 0.46f, 0.5f, 1}, {0.2f, 0.2f, 0.22f, 1}};
   const int cars = std::max(1, static_cast<int>((length + 1.0f) / 11.0f));
@@ -218,6 +222,7 @@ void ModelKit::CrossingTrain(GameObject& parent, float length) {
 // ---- people and places ------------------------------------------------------------------------------
 
 void ModelKit::Person(GameObject& parent, int index) {
+  if (!building_) return;
   static const vec4 kShirts[] = {{0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.5f, 0.85f, 1}, {0.95f, 0.75f, 0.15f, 1},
                                  {0.3f, 0.7f, 0.3f, 1},  {0.6f, 0.3f, 0.7f, 1},  {0.95f, 0.5f, 0.15f, 1}};
   static const vec4 kSkins[] = {{0.95f, 0.78f, 0.62f, 1}, {0.62f, 0.42f, 0.28f, 1}, {0.82f, 0.62f, 0.45f, 1}};
@@ -231,6 +236,7 @@ void ModelKit::Person(GameObject& parent, int index) {
 }
 
 void ModelKit::Shelter(GameObject& platform) {
+  if (!building_) return;
   // The platform's local z runs away from the track; its near edge is at z = -4.
   GameObject& m = Root(platform);
   using P = Primitive;
@@ -249,6 +255,7 @@ void ModelKit::Shelter(GameObject& platform) {
 }
 
 void ModelKit::SignalHead(GameObject& post, float low, float high) {
+  if (!building_) return;
   GameObject& m = Root(post);
   const engine::MaterialRef dark = Paint("SignalPost", {0.2f, 0.2f, 0.2f, 1});
   Part(m, Primitive::Cylinder, {0.25f, high + 0.4f, 0.25f}, {0, (high + 0.4f) * 0.5f, 0}, dark);
@@ -258,6 +265,7 @@ void ModelKit::SignalHead(GameObject& post, float low, float high) {
 }
 
 void ModelKit::Crane(GameObject& body, GameObject& arm, float height, float reach) {
+  if (!building_) return;
   const engine::MaterialRef yellow = Paint("Crane", {0.95f, 0.6f, 0.1f, 1});
   const engine::MaterialRef dark = Paint("CraneDark", {0.22f, 0.22f, 0.24f, 1});
   using P = Primitive;
@@ -278,6 +286,7 @@ void ModelKit::Crane(GameObject& body, GameObject& arm, float height, float reac
 }
 
 void ModelKit::Rock(GameObject& parent, vec3 size) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const engine::MaterialRef a = Paint("Rock", {0.45f, 0.41f, 0.36f, 1}), b = Paint("RockDark", {0.34f, 0.31f, 0.28f, 1});
   Part(m, Primitive::Sphere, size, {0, size.y * 0.45f, 0}, a);
@@ -286,6 +295,7 @@ void ModelKit::Rock(GameObject& parent, vec3 size) {
 }
 
 void ModelKit::BufferStop(GameObject& parent, vec3 size) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const engine::MaterialRef red = Paint("BufferStopRed", {0.85f, 0.15f, 0.1f, 1});
   const engine::MaterialRef white = Paint("BufferStopWhite", {0.95f, 0.95f, 0.95f, 1});
@@ -300,6 +310,7 @@ void ModelKit::BufferStop(GameObject& parent, vec3 size) {
 }
 
 void ModelKit::Barrier(GameObject& parent, vec3 size) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const engine::MaterialRef red = Paint("BarrierRed", {0.85f, 0.15f, 0.1f, 1});
   const engine::MaterialRef white = Paint("BufferStopWhite", {0.95f, 0.95f, 0.95f, 1});
@@ -311,6 +322,7 @@ void ModelKit::Barrier(GameObject& parent, vec3 size) {
 }
 
 void ModelKit::SpeedBoard(GameObject& zone, vec3 at) {
+  if (!building_) return;
   GameObject& m = Root(zone, at);
   Part(m, Primitive::Cylinder, {0.18f, 2.4f, 0.18f}, {0, 1.2f, 0}, Paint("SignalPost", {0.2f, 0.2f, 0.2f, 1}));
   Part(m, Primitive::Box, {1.3f, 1.3f, 0.12f}, {0, 2.9f, 0}, Paint("SpeedBoard", {0.98f, 0.82f, 0.1f, 1}),
@@ -319,6 +331,7 @@ void ModelKit::SpeedBoard(GameObject& zone, vec3 at) {
 }
 
 void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height) {
+  if (!building_) return;
   // A hill over the bore, with a dark portal face at each end; narrow enough that the side camera, 22 m
   // off the line, stays outside it.
   const engine::MaterialRef hill = Paint("Hill", {0.36f, 0.45f, 0.26f, 1});
@@ -332,12 +345,14 @@ void ModelKit::TunnelMouths(GameObject& root, float length, float width, float h
 }
 
 void ModelKit::Ground(GameObject& parent, glm::vec2 min, glm::vec2 max) {
+  if (!building_) return;
   GameObject& m = Root(parent);
   const glm::vec2 size = max - min, mid = (max + min) * 0.5f;
   Part(m, Primitive::Plane, {size.x, 1, size.y}, {mid.x, -0.08f, mid.y}, Paint("Grass", {0.34f, 0.54f, 0.24f, 1}));
 }
 
 void ModelKit::StraightTrack(GameObject& parent, vec3 a, vec3 b) {
+  if (!building_) return;
   vec3 d = b - a;
   d.y = 0;
   const float length = glm::length(d);

@@ -29,6 +29,10 @@ class ModelKit {
 
   explicit ModelKit(engine::World& w) : w_(w) {}
 
+  // Off while building what nobody will see (the layouts of the levels not being loaded): the looks below
+  // are skipped, and the objects they would hang under are built as ever.
+  void SetBuilding(bool on) { building_ = on; }
+
   // One material a colour, shared by every part painted with it; the name is the first asker's.
   engine::MaterialRef Paint(const std::string& name, glm::vec4 colour);
 
@@ -68,6 +72,7 @@ class ModelKit {
   void Buffers(engine::GameObject& root, float halfLength, const engine::MaterialRef& paint);
 
   engine::World& w_;
+  bool building_ = true;
   std::map<std::array<float, 4>, engine::MaterialRef> paints_;
 };
 
