@@ -489,8 +489,10 @@ class LevelBuilder {
 
     GameObject& cameras = w_.CreateObject(name + " Cameras", &loco);
     struct View { const char* tag; glm::vec3 at; glm::vec3 lookAt; };
-    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, -4, 0}}, {"Sidecam", {0, 6, -18}, {4, 1, 0}},
-                          {"Topcam", {-6, 40, 0}, {8, 0, 0}}};
+    // The locomotive faces local +z: the main camera watches the train go by from the side, the second
+    // looks back at the locomotive from ahead of it, the third from high above.
+    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, -4, 0}}, {"Sidecam", {-9, 4.5f, 24}, {0, 1.5f, 0}},
+                          {"Topcam", {-20, 30, 16}, {0, 0, 2}}};
     for (const View& v : views) {
       GameObject& cam = w_.CreateObject(std::string(v.tag), &cameras);
       cam.SetTag(v.tag);
