@@ -727,17 +727,21 @@ class LevelBuilder {
 
     const std::size_t index = static_cast<std::size_t>(StationCameraIndex(level_.level));
     const StationCamera& view = s.cameras.front();
+    // The views look between the stop and the boarding points, so the walk is in the middle of the picture.
+    glm::vec3 doors(0.0f);
+    for (const PassengerPlace& pp : s.passengers) doors += pp.to / static_cast<float>(s.passengers.size());
+    const glm::vec3 focus = 0.5f * (s.stop.position + doors);
     GameObject& camera = Placed(w_, "StationCamera", layout_, view.position);
-    camera.transform().SetRotation(Facing(view.position, s.stop.position));
+    camera.transform().SetRotation(Facing(view.position, focus));
     camera.AddComponent<engine::Camera>().depth = 3;
     camera.SetActive(false);
     GameObject& target = Placed(w_, "StationCameraTarget", layout_, view.target);
-    target.transform().SetRotation(Facing(view.target, s.stop.position));
+    target.transform().SetRotation(Facing(view.target, focus));
     parts_.stationCameras[index] = &camera;
     parts_.stationTargets[index] = &target;
     for (std::size_t i = 1; i < s.cameras.size(); ++i) {
       GameObject& extra = Placed(w_, "StationCamera" + std::to_string(i + 1), layout_, s.cameras[i].position);
-      extra.transform().SetRotation(Facing(s.cameras[i].position, s.stop.position));
+      extra.transform().SetRotation(Facing(s.cameras[i].position, focus));
       extra.AddComponent<engine::Camera>().depth = 3;
       extra.SetActive(false);
     }
