@@ -134,7 +134,16 @@ class ObjectStore {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
+  struct TagList {
+    std::vector<GameObject*> objects;  // creation order
+    // FindWithTag's last answer, good while lookups_ has not moved on.
+    mutable GameObject* first = nullptr;
+    mutable std::uint64_t firstAt = 0;
+  };
+  std::unordered_map<std::string, TagList, StringHash, std::equal_to<>> byTag_;
+  // Moves whenever an object may have started or stopped counting for a tag lookup: created, (de)activated
+  // in hierarchy, doomed, re-tagged. Starts at 1 so a fresh memo is stale.
+  std::uint64_t lookups_ = 1;
 };
 
 }  // namespace engine
