@@ -192,16 +192,16 @@ constexpr std::string_view kDefaultTag = "Untagged";
 
 const std::vector<GameObject*>* ObjectStore::Tagged(std::string_view tag) const {
   const auto it = byTag_.find(tag);
-  return it == byTag_.end() ? nullptr : &it->second.objects;
+  return it == byTag_.end() ? nullptr : &it->second;
 }
 
 void ObjectStore::OnTagChanged(GameObject& object, const std::string& oldTag) {
   ++lookups_;
   if (oldTag != kDefaultTag)
-    if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second.objects, &object);
+    if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &object);
   if (object.tag_ == kDefaultTag) return;
   // Creation order is id order: keep each list sorted by id, so lookups find the first as a scan would.
-  std::vector<GameObject*>& list = byTag_[object.tag_].objects;
+  std::vector<GameObject*>& list = byTag_[object.tag_];
   const auto at = std::upper_bound(list.begin(), list.end(), object.id_,
                                    [](std::uint64_t id, const GameObject* o) { return id < o->id_; });
   list.insert(at, &object);
@@ -209,18 +209,20 @@ void ObjectStore::OnTagChanged(GameObject& object, const std::string& oldTag) {
 
 GameObject* ObjectStore::FindWithTag(std::string_view tag) const {
   if (tag != kDefaultTag) {
-    const auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return nullptr;
-    const TagList& list = it->second;
-    if (list.firstAt == lookups_) return list.first;
-    list.first = nullptr;
-    for (GameObject* o : list.objects)
-      if (o->activeInHierarchy_ && !o->destroying_) {
-        list.first = o;
-        break;
-      }
-    list.firstAt = lookups_;
-    return list.first;
+    for (const RecentTag& r : recentTags_)
+      if (r.at == lookups_ && r.tag == tag) return r.found;
+    GameObject* found = nullptr;
+    if (const auto* list = Tagged(tag))
+      for (GameObject* o : *list)
+        if (o->activeInHierarchy_ && !o->destroying_) {
+          found = o;
+          break;
+        }
+    RecentTag& slot = recentTags_[nextRecent_++ % recentTags_.size()];
+    slot.tag.assign(tag);
+    slot.found = found;
+    slot.at = lookups_;
+    return found;
   }
   for (const auto& o : objects_)
     if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o.get();
@@ -357,7 +359,7 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
 
   for (GameObject* o : all) {
     if (o->tag_ != kDefaultTag)
-      if (auto it = byTag_.find(o->tag_); it != byTag_.end()) std::erase(it->second.objects, o);
+      if (auto it = byTag_.find(o->tag_); it != byTag_.end()) std::erase(it->second, o);
     if (Transform* p = o->transform_.parent_; p && !seen.count(&p->gameObject())) std::erase(p->children_, &o->transform_);
     o->transform_.parent_ = nullptr;
     o->transform_.children_.clear();
