@@ -23,6 +23,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_LevelUnderAutopilot(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   double levelSeconds = 0, emptySeconds = 0, simulated = 0;
+  // The files are read once per process, not in the first level's timing.
+  const content::GameplayLevels& levels = Levels();
   for (auto _ : state) {
     using Clock = std::chrono::steady_clock;
     ResetSharedState();
@@ -30,8 +32,8 @@ void BM_LevelUnderAutopilot(benchmark::State& state) {
     int frames = 0;
     {
       engine::World w;
-      w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {level, 1}); });
-      content::Autopilot pilot(*Levels().levels[static_cast<std::size_t>(level - 1)]);
+      w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, levels, {level, 1}); });
+      content::Autopilot pilot(*levels.levels[static_cast<std::size_t>(level - 1)]);
       while (pilot.phase() != content::Autopilot::Phase::AtStation && frames < 60 * 400) {
         pilot.Act(w);
         w.Frame(kFrame);

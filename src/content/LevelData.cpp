@@ -176,7 +176,7 @@ class Reader {
       if (t.contains("points") && t["points"].is_array() && t["points"].size() < 2)
         Error(path + "/points", "a track needs at least two points");
       if (track.points.size() >= 2 && track.points.size() == t["points"].size()) {
-        track.curve = std::make_shared<splines::Curve>(track.points);
+        track.curve = splines::Curve::Shared(track.points);
         track.length = track.curve->length();
       }
       if (!track.id.empty()) level.tracks.push_back(std::move(track));

@@ -134,10 +134,26 @@ TEST_F(ActiveList, TagLookupsFollowRetaggingDeactivationAndDestructionInCreation
   EXPECT_EQ(world.FindWithTag("Player"), c);
   c->SetTag("Finish");
   EXPECT_EQ(world.FindWithTag("Player"), nullptr);
-  world.Destroy(*c);
+  // A repeated lookup may answer from memory: every change in between must still show.
+  EXPECT_EQ(world.FindWithTag("Finish"), c);
+  world.Destroy(*c);  // doomed: no longer found, though it lives to the end of the frame
+  EXPECT_EQ(world.FindWithTag("Finish"), nullptr);
   Step();
   EXPECT_EQ(world.FindWithTag("Finish"), nullptr);
   EXPECT_EQ(world.FindWithTag("Untagged"), b);
+
+  GameObject& parent = world.CreateObject("parent");
+  GameObject& child = world.CreateObject("child", &parent);
+  child.SetTag("Finish");
+  EXPECT_EQ(world.FindWithTag("Finish"), &child);
+  parent.SetActive(false);
+  EXPECT_EQ(world.FindWithTag("Finish"), nullptr);
+  parent.SetActive(true);
+  EXPECT_EQ(world.FindWithTag("Finish"), &child);
+  GameObject& earlier = *a;
+  earlier.SetActive(true);
+  earlier.SetTag("Finish");
+  EXPECT_EQ(world.FindWithTag("Finish"), &earlier);
 }
 
 }  // namespace

@@ -98,4 +98,19 @@ TEST(Curve, OutOfRangeArgumentsClampAndDoubledPointsStayFinite) {
   }
 }
 
+TEST(Curve, SharedCurvesAreOnePerPointListAndDensityWhileHeld) {
+  const auto a = Curve::Shared(kSCurve);
+  EXPECT_EQ(Curve::Shared(kSCurve), a);
+  EXPECT_NE(Curve::Shared(kSCurve, 32), a);
+  std::vector<glm::vec3> moved = kSCurve;
+  moved[2].y += 1e-6f;  // any change of bits is another curve
+  const auto b = Curve::Shared(moved);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(b->point(2), moved[2]);
+  // The same table as a curve of its own.
+  const Curve own(kSCurve);
+  EXPECT_EQ(a->length(), own.length());
+  EXPECT_EQ(a->PositionAtDistance(7.5), own.PositionAtDistance(7.5));
+}
+
 }  // namespace

@@ -24,9 +24,13 @@ TEST_F(SplineSceneTest, InitialisesInStartFromChildWorldPositionsInChildOrder) {
     spline = &MakeSpline(w, "Line", {{0, 5, 0}, {3, 5, 0}, {10, 5, 0}}, &root);
     w.CreateObject("Decoration", &spline->gameObject());  // no ControlPoint: skipped
   });
+  // A curve through the same points held elsewhere (as the level reader holds its tracks') is reused.
+  const std::vector<glm::vec3> line = {{0, 5, 0}, {3, 5, 0}, {10, 5, 0}};
+  const auto held = Curve::Shared(line);
   EXPECT_FALSE(spline->IsInitialized());
   Step();
   ASSERT_TRUE(spline->IsInitialized());
+  EXPECT_EQ(&spline->curve(), held.get());
   EXPECT_EQ(spline->controlPointCount(), 3);
   EXPECT_NEAR(spline->Length(), 10.0f, 1e-4f);
   EXPECT_NEAR(spline->PositionAtDistance(4).y, 5.0f, 1e-5f);
@@ -46,6 +50,8 @@ TEST_F(SplineSceneTest, InitialisesInStartFromChildWorldPositionsInChildOrder) {
   EXPECT_NEAR(spline->Length(), 10.0f, 1e-4f);
   spline->Initialize();
   EXPECT_NEAR(spline->Length(), 20.0f, 1e-3f);
+  EXPECT_NE(&spline->curve(), held.get());
+  EXPECT_NEAR(held->length(), 10.0f, 1e-4f);
 }
 
 TEST_F(SplineSceneTest, TooFewPointsIsLoggedAndLeavesItUninitialised) {

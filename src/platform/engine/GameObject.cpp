@@ -19,6 +19,7 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
+  pendingFace_ = nullptr;
   localRotation_ = glm::normalize(q);
   dirty_ = false;
   MarkDirty();
@@ -31,6 +32,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 void Transform::RecomputeWorld() const {
+  if (pendingFace_) ResolveFacing();
   // Translation * rotation * scale, built directly rather than as two matrix products.
   glm::mat4 local = glm::mat4_cast(localRotation_);
   local[0] *= localScale_.x;
@@ -66,6 +68,7 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  pendingFace_ = nullptr;
   localPosition_ = ToParentSpace(p);
   localRotation_ = q;
   if (parent_) {
@@ -76,6 +79,23 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   // MarkDirty, without a call for the usual object with no children.
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face) {
+  localPosition_ = ToParentSpace(p);
+  pendingFace_ = face;
+  pendingDirection_ = direction;
+  pendingParentRotation_ = parent_ ? parent_->rotation() : glm::quat(1, 0, 0, 0);
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::ResolveFacing() const {
+  // As SetPositionAndRotation would have stored it at the time of the call.
+  const glm::quat q = pendingFace_(pendingDirection_);
+  pendingFace_ = nullptr;
+  const glm::quat& up = pendingParentRotation_;
+  localRotation_ = up != glm::quat(1, 0, 0, 0) ? glm::conjugate(up) * q : q;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -28,7 +28,10 @@ class Transform {
   GameObject& gameObject() const { return *owner_; }
 
   const glm::vec3& localPosition() const { return localPosition_; }
-  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::quat& localRotation() const {
+    if (pendingFace_) ResolveFacing();
+    return localRotation_;
+  }
   const glm::vec3& localScale() const { return localScale_; }
   void SetLocalPosition(const glm::vec3& p);
   void SetLocalRotation(const glm::quat& q);
@@ -45,6 +48,11 @@ class Transform {
   // Both at once: one change of the local values, for code that places an object every step. `q` is a unit
   // quaternion (it is not normalised again).
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  // The same with the rotation `face(direction)`, worked out only when the rotation or the world matrix
+  // is next asked for: objects placed every step that nothing looks at skip it. `face` must return a unit
+  // quaternion and depend on `direction` alone.
+  using FaceFunction = glm::quat (*)(const glm::vec3& direction);
+  void SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face);
   void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -82,6 +90,7 @@ class Transform {
   void MarkDirty();
   void RecomputeWorld() const;
   void RecomputeInverse() const;
+  void ResolveFacing() const;
   // `p` in the space of this transform's parent.
   glm::vec3 ToParentSpace(const glm::vec3& p) const;
 
@@ -89,7 +98,11 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0.0f};
-  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // stale while pendingFace_ is set
+  // A rotation SetPositionAndFacing has not worked out yet, with the parent's rotation at that call.
+  mutable FaceFunction pendingFace_ = nullptr;
+  glm::vec3 pendingDirection_{0.0f};
+  glm::quat pendingParentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // computed with world_

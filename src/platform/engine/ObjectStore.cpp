@@ -19,6 +19,7 @@ ObjectStore::~ObjectStore() {
 
 GameObject& ObjectStore::Create(std::string name, GameObject* parent) {
   ++structure_;
+  ++lookups_;
   auto owned = std::make_unique<GameObject>(world_, std::move(name), nextId_++);
   GameObject& object = *owned;
   objects_.push_back(std::move(owned));
@@ -33,6 +34,7 @@ GameObject& ObjectStore::Create(std::string name, GameObject* parent) {
 
 void ObjectStore::OnComponentAttached(Component& c) {
   ++structure_;
+  ++lookups_;
   c.id_ = nextId_++;
   c.RefreshLive();
   if (batchDepth_ > 0) return;  // activated with the rest of the tree at EndBatch
@@ -75,6 +77,7 @@ void ObjectStore::Activate(GameObject& object) {
     if (!object.activeInHierarchy_) return;
     if (child.activeSelf_ && !child.activeInHierarchy_) {
       child.activeInHierarchy_ = true;
+      ++lookups_;
       RefreshLive(child);
       Activate(child);
     }
@@ -95,6 +98,7 @@ void ObjectStore::Deactivate(GameObject& object) {
       GameObject& c = child->gameObject();
       if (!c.activeInHierarchy_) continue;
       c.activeInHierarchy_ = false;
+      ++lookups_;
       RefreshLive(c);
       self(self, c);
     }
@@ -114,6 +118,7 @@ void ObjectStore::OnSetActive(GameObject& object, bool active) {
   const bool now = active && parentActive;
   if (was == now) return;
   ++structure_;
+  ++lookups_;
   if (batchDepth_ > 0) {
     // Inside a build only the flags change; EndBatch activates what ends up active.
     std::vector<GameObject*> stack{&object};
@@ -136,6 +141,7 @@ void ObjectStore::OnSetActive(GameObject& object, bool active) {
 
 void ObjectStore::OnReparented(GameObject& object) {
   ++structure_;
+  ++lookups_;
   world_.physics_.RefreshBodies(object);
   OnSetActive(object, object.activeSelf_);
 }
@@ -190,6 +196,7 @@ const std::vector<GameObject*>* ObjectStore::Tagged(std::string_view tag) const 
 }
 
 void ObjectStore::OnTagChanged(GameObject& object, const std::string& oldTag) {
+  ++lookups_;
   if (oldTag != kDefaultTag)
     if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &object);
   if (object.tag_ == kDefaultTag) return;
@@ -202,10 +209,20 @@ void ObjectStore::OnTagChanged(GameObject& object, const std::string& oldTag) {
 
 GameObject* ObjectStore::FindWithTag(std::string_view tag) const {
   if (tag != kDefaultTag) {
+    for (const RecentTag& r : recentTags_)
+      if (r.at == lookups_ && r.tag == tag) return r.found;
+    GameObject* found = nullptr;
     if (const auto* list = Tagged(tag))
       for (GameObject* o : *list)
-        if (o->activeInHierarchy_ && !o->destroying_) return o;
-    return nullptr;
+        if (o->activeInHierarchy_ && !o->destroying_) {
+          found = o;
+          break;
+        }
+    RecentTag& slot = recentTags_[nextRecent_++ % recentTags_.size()];
+    slot.tag.assign(tag);
+    slot.found = found;
+    slot.at = lookups_;
+    return found;
   }
   for (const auto& o : objects_)
     if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o.get();
@@ -282,6 +299,7 @@ void ObjectStore::Destroy(GameObject& object, float delaySeconds) {
     return;
   }
   object.destroying_ = true;
+  ++lookups_;
   pendingDestroy_.push_back(&object);
 }
 
@@ -300,6 +318,7 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
         stack.pop_back();
         if (!seen.insert(o).second) continue;
         o->destroying_ = true;
+        ++lookups_;
         batch.push_back(o);
         for (Transform* ch : o->transform_.children_) stack.push_back(&ch->gameObject());
       }
@@ -324,6 +343,7 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
   }
   if (all.empty()) return;
   ++structure_;
+  ++lookups_;
 
   // Drop every pointer to the doomed components before freeing them.
   auto dead = [](Component* c) { return c == nullptr || c->destroyed_; };

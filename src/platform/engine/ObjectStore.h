@@ -6,6 +6,7 @@
 // inside a build (scene load, Instantiate) activation waits until the whole tree exists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,18 @@ class ObjectStore {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> byTag_;
+  // FindWithTag's last few answers, good while lookups_ has not moved on: a level asks for the same few
+  // tags every frame, and a map this small compares the key with every entry to find it.
+  struct RecentTag {
+    std::string tag;
+    GameObject* found = nullptr;
+    std::uint64_t at = 0;
+  };
+  mutable std::array<RecentTag, 4> recentTags_;
+  mutable std::size_t nextRecent_ = 0;
+  // Moves whenever an object may have started or stopped counting for a tag lookup: created, (de)activated
+  // in hierarchy, doomed, re-tagged. Starts at 1 so an empty memo is stale.
+  std::uint64_t lookups_ = 1;
 };
 
 }  // namespace engine

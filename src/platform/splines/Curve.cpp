@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
+#include <mutex>
 
 #include "platform/engine/Assert.h"
 
@@ -125,6 +127,31 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_
     else
       tan_[k] = Normalizable(overall) ? glm::normalize(overall) : glm::vec3(0, 0, 1);
   }
+}
+
+std::shared_ptr<const Curve> Curve::Shared(std::span<const glm::vec3> points, int samplesPerSegment) {
+  struct Entry {
+    int samples;
+    std::weak_ptr<const Curve> curve;
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> entries;
+  // Compared bit for bit: only the very same input is sure to give the very same table.
+  auto matches = [&](const Curve& c) {
+    return c.points_.size() == points.size() &&
+           std::memcmp(c.points_.data(), points.data(), points.size_bytes()) == 0;
+  };
+  {
+    std::lock_guard lock(mutex);
+    std::erase_if(entries, [](const Entry& e) { return e.curve.expired(); });
+    for (const Entry& e : entries)
+      if (auto held = e.curve.lock(); held && e.samples == samplesPerSegment && matches(*held)) return held;
+  }
+  // Built outside the lock; two threads racing on the same points each build one, which is only waste.
+  auto built = std::make_shared<const Curve>(points, samplesPerSegment);
+  std::lock_guard lock(mutex);
+  entries.push_back({samplesPerSegment, built});
+  return built;
 }
 
 const glm::vec3& Curve::point(int index) const {

@@ -20,12 +20,16 @@
 // Coinciding neighbour points give a degenerate segment that stays finite; the Spline component merges
 // them before they get here. Out-of-range fractions and distances are clamped. NaN arguments are
 // programmer errors (asserted). A Curve is a value: copying it copies its table; it refers to nothing else.
+//
+// Shared() hands out one read-only curve per distinct point list for as long as anyone holds it: the level
+// reader and the track splines built from its points then share one table instead of computing it twice.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -53,6 +57,10 @@ class Curve {
   // points.size() >= 2 (asserted); samplesPerSegment in [1, kMaxSamplesPerSegment] (asserted): the least
   // number of table samples a segment gets.
   explicit Curve(std::span<const glm::vec3> points, int samplesPerSegment = kDefaultSamplesPerSegment);
+  // The same curve as the constructor builds, reused while a curve through bit-identical points with the
+  // same density is still held somewhere. Safe to call from several threads.
+  static std::shared_ptr<const Curve> Shared(std::span<const glm::vec3> points,
+                                             int samplesPerSegment = kDefaultSamplesPerSegment);
 
   int pointCount() const { return static_cast<int>(points_.size()); }
   int segmentCount() const { return pointCount() > 0 ? pointCount() - 1 : 0; }

@@ -53,12 +53,12 @@ void Spline::Initialize() {
   }
   if (positions.size() < 2) {
     initialized_ = false;
-    curve_ = Curve();
+    curve_.reset();
     engine::Debug::Log("Spline '" + gameObject().name() + "': needs at least 2 control points, has " +
                 std::to_string(positions.size()) + "; it stays uninitialised");
     return;
   }
-  curve_ = Curve(positions, samplesPerSegment);
+  curve_ = Curve::Shared(positions, samplesPerSegment);
   initialized_ = true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Assert.h"
@@ -66,7 +67,7 @@ class Spline : public engine::Component {
 
   const Curve& curve() const {
     SA_ASSERT(initialized_, "spline queried before it was initialised (call Initialize or EnsureInitialized)");
-    return curve_;
+    return *curve_;
   }
 
   // Whether `other` is this spline or can be driven onto from it: through a connection at one of the
@@ -75,7 +76,7 @@ class Spline : public engine::Component {
 
  private:
   std::vector<engine::Ref<ControlPoint>> points_;
-  Curve curve_;
+  std::shared_ptr<const Curve> curve_;  // shared with other holders of the same points (see Curve::Shared)
   bool initialized_ = false;
   bool attempted_ = false;
   std::uint64_t version_ = 0;

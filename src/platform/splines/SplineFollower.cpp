@@ -397,9 +397,13 @@ void SplineFollower::Place() {
   const glm::vec3 turn = facing - facing_;
   if (glm::dot(turn, turn) > 1e-12f) {
     facing_ = facing;
-    facingRotation_ = FacingAlong(facing);
+    turned_ = true;
   }
-  t.SetPositionAndRotation(position, facingRotation_);
+  // The rotation is worked out when something looks at it: most followers' objects are only moved.
+  if (turned_)
+    t.SetPositionAndFacing(position, facing_, &FacingAlong);
+  else
+    t.SetPositionAndRotation(position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace splines

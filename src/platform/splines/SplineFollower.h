@@ -217,9 +217,9 @@ class SplineFollower : public engine::Component {
   std::uint64_t sampledVersion_ = 0;  // the spline's version() the sample was taken on
   glm::vec3 sampledPosition_{0.0f};
   glm::vec3 sampledDirection_{0.0f, 0.0f, 1.0f};
-  // The direction last faced and its rotation.
+  // The direction last faced; until it first turns, the object faces unrotated.
   glm::vec3 facing_{0.0f, 0.0f, 1.0f};
-  glm::quat facingRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool turned_ = false;
   int hint_ = -1;
   // Coordinates of the two control points around the last advance's end, on that spline and version, so
   // the next advance can tell at once that it crosses neither.
