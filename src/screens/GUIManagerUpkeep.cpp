@@ -156,6 +156,9 @@ void GUIManager::UpkeepPanels() {
     case MainStates::GAMEOVER:
       SetMenuMusic(0);
       pause = true;
+      // A back key in the frame a level comes up pauses it before the running rule has taken the loading
+      // screen away: the panel would sit under it with nothing to press.
+      Hide(loadingscreen);
       break;
     case MainStates::LEVELCOMPLETE:
       engine::AudioListener::SetVolume(0);

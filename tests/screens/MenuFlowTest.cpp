@@ -152,6 +152,24 @@ TEST_F(ScreensTest, LoadingBarFollowsTheLevelLoad) {
   EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected) << "from 0 again";
 }
 
+// The back key in the very frame the level comes up pauses it: the pause panel must show, not stay
+// under the loading screen with nothing to press.
+TEST_F(ScreensTest, BackAsTheLevelComesUpShowsThePausePanel) {
+  Launch();
+  SetState(S::LEVELS);
+  Step();
+  gui().CallOperation("Level8");
+  for (int frame = 0; frame < 200 && world.sceneIndex() != GUIManager::kGameplayScene; ++frame) Step();
+  ASSERT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  ASSERT_EQ(state(), S::LOADING);
+  PressBack();
+  ASSERT_EQ(state(), S::PAUSE);
+  Step();
+  EXPECT_EQ(Showing(), (V{"pauseObj"}));
+  Click("OnResume");
+  EXPECT_EQ(state(), S::GAME);
+}
+
 // ---------------------------------------------------------------- back key
 
 struct BackCase {
