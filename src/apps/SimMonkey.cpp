@@ -96,7 +96,7 @@ std::string SimMonkey::Run(std::int64_t frames) {
   double since = world_.time().time;
   std::uniform_int_distribution<int> wait(5, 90);  // frames between touches
   int next = wait(random_);
-  for (std::int64_t f = 0; f < frames; ++f) {
+  for (framesRun_ = 0; framesRun_ < frames; ++framesRun_) {
     if (--next <= 0) {
       Act();
       next = wait(random_);

@@ -17,6 +17,7 @@ class SimMonkey {
 
   // Runs `frames` frames from the splash scene; empty when nothing got stuck, otherwise what did.
   std::string Run(std::int64_t frames);
+  std::int64_t framesRun() const { return framesRun_; }
   // Frames spent in each game state and the levels started, as "GAME 1200, MENU 300; levels started: 1×2".
   std::string Visited() const;
 
@@ -30,4 +31,5 @@ class SimMonkey {
   std::map<std::string, std::int64_t, std::less<>> visited_;
   std::map<int, int> levels_;
   bool wasDriving_ = false;
+  std::int64_t framesRun_ = 0;
 };

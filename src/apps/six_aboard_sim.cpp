@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     std::cout << "monkey: frames by state: " << monkey.Visited() << "\n";
-    frame = o.frames;
+    frame = monkey.framesRun();
   } else {
     world.LoadSceneNow(o.scene);
     for (; frame < o.frames && !world.quitRequested(); ++frame) world.Frame(o.dt);
