@@ -4,7 +4,8 @@
 // The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
 // cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
 // run it under Xvfb (`xvfb-run -a build/default/bench/bench_window`) for the software renderer, or on a
-// desktop for the GPU; the renderer's name is printed.
+// desktop for the GPU; the renderer's name is printed. Also: frames of the game's own levels, and the
+// hidden window's memory over many frames.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -15,7 +16,10 @@
 #include <memory>
 #include <string>
 
+#include "content/Autopilot.h"
+#include "content/GameplayScene.h"
 #include "desktop/Window.h"
+#include "progress/SharedState.h"
 #include "platform/engine/World.h"
 #include "platform/splines/ControlPoint.h"
 #include "platform/splines/Spline.h"
@@ -143,6 +147,54 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+
+// The offscreen window the screenshots and the tests use (hidden, never swapped): its memory must stay
+// flat over many frames, as the shown window's does.
+void BM_HiddenWindowFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run -a");
+    return;
+  }
+  desktop::WindowSettings s;
+  s.soundDevice = false;
+  s.hidden = true;
+  desktop::Window window(s);
+  engine::World world;
+  world.BuildNow(BuildLevel);
+  for (int i = 0; i < 30; ++i) window.Step(world, kFrame);
+  const double before = PeakMegabytes();
+  for (auto _ : state) window.Step(world, kFrame);
+  state.counters["peak_growth_MB"] = PeakMegabytes() - before;
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_HiddenWindowFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The game's own gameplay scene, level N with the first train, driven by the autopilot: what a player's
+// window draws (every model, the grass, the HUD), from ten seconds in.
+void BM_GameLevelFrame(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
+  const int level = static_cast<int>(state.range(0));
+  ResetSharedState();
+  {
+    engine::World world;
+    world.BuildNow([&](engine::World& w) { content::BuildGameplayScene(w, levels, {level, 1}); });
+    content::Autopilot pilot(*levels.levels[static_cast<std::size_t>(level - 1)]);
+    for (int i = 0; i < 600; ++i) {
+      pilot.Act(world);
+      window->Step(world, kFrame);
+    }
+    for (auto _ : state) {
+      pilot.Act(world);
+      window->Step(world, kFrame);
+    }
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+  }
+  ResetSharedState();
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // Frames of the window and frames of the same scene without one, interleaved so both see the same machine.
 double g_ratio = 0, g_windowMs = 0, g_worldMs = 0, g_peak = 0;

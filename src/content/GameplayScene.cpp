@@ -804,7 +804,7 @@ GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anch
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);
-  PersistentStandIns(w, choice);
+  const GUIManager& gui = PersistentStandIns(w, choice);
   ModelKit kit(w);
   const Palette paint = MakePalette(kit);
 
@@ -893,7 +893,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
       &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
   // Every layout starts hidden; the bootstrap shows the one the selectors name (level 10 has a row of its own).
   // Only the layout being loaded is ever shown (another level is another load), so only it gets looks.
-  const int shown = LevelToLoad();
+  const int shown = SelectedLevel(gui);  // a stand-in's Awake has not run yet: ask it, not the instance
   for (int n = 1; n <= kLevelCount; ++n) {
     GameObject& layout = w.CreateObject(LayoutName(n));
     *layouts[static_cast<std::size_t>(n - 1)] = &layout;

@@ -38,6 +38,15 @@ struct Builder {
         Quad(f - u - w, f + u - w, f + u + w, f - u + w, c, color);
       }
   }
+  // The top and the two sides of a box whose bottom and ends nobody sees (a rail in short lengths).
+  void Bar(vec3 c, vec3 x, vec3 y, vec3 z, vec3 color) {
+    const vec3 top = c + y;
+    Quad(top - x - z, top + x - z, top + x + z, top - x + z, c, color);
+    for (float s : {-1.0f, 1.0f}) {
+      const vec3 f = c + s * z;
+      Quad(f - x - y, f + x - y, f + x + y, f - x + y, c, color);
+    }
+  }
 };
 
 }  // namespace
@@ -83,9 +92,11 @@ std::vector<float> PrimitiveMesh(Primitive p) {
   return b.v;
 }
 
-std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast) {
+std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
   Builder b;
   const float length = spline.Length();
+  from = std::clamp(from, 0.0f, length);
+  to = std::clamp(to, from, length);
   const vec3 up(0, 1, 0);
   const vec3 rail(0.62f, 0.62f, 0.66f), sleeper(0.42f, 0.29f, 0.18f);
   auto sideAt = [&](float d) {
@@ -94,9 +105,9 @@ std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast) {
     if (glm::length(s) < 1e-4f) s = vec3(1, 0, 0);
     return glm::normalize(s);
   };
-  const int steps = std::max(1, static_cast<int>(std::ceil(length / 1.0f)));
+  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 1.0f)));
   for (int i = 0; i < steps; ++i) {
-    const float d0 = length * i / steps, d1 = length * (i + 1) / steps;
+    const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
     const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
     const vec3 s0 = sideAt(d0), s1 = sideAt(d1);
     const vec3 below = (p0 + p1) * 0.5f - up;
@@ -104,11 +115,11 @@ std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast) {
            p0 + 1.6f * s0 - 0.02f * up, below, ballast);
     for (float side : {-0.75f, 0.75f}) {
       const vec3 a = p0 + side * s0 + 0.17f * up, c = p1 + side * s1 + 0.17f * up;
-      const vec3 mid = (a + c) * 0.5f;
-      b.Box(mid, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), rail);
+      b.Bar((a + c) * 0.5f, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), rail);
     }
   }
-  for (float d = 0.3f; d < length; d += 1.2f) {
+  // Sleepers every 1.2 from 0.3 along the whole line, whichever piece they fall in.
+  for (float d = 0.3f + 1.2f * std::ceil(std::max(0.0f, from - 0.3f) / 1.2f); d < to; d += 1.2f) {
     const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = sideAt(d);
     b.Box(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
   }

@@ -18,8 +18,8 @@ inline constexpr int kFloatsPerVertex = 9;
 // In the object's space, white: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
 // Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y.
 std::vector<float> PrimitiveMesh(engine::MeshRenderer::Primitive primitive);
-// The track of an initialised spline, in world space: `ballast`-coloured bed 3.2 wide, sleepers every 1.2
-// units, two rails 1.5 apart.
-std::vector<float> TrackMesh(const splines::Spline& spline, glm::vec3 ballast);
+// The track of an initialised spline between two distances along it, in world space: `ballast`-coloured
+// bed 3.2 wide, sleepers every 1.2 units, two rails 1.5 apart. Pieces cut at any distances join up.
+std::vector<float> TrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
 
 }  // namespace desktop

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,6 +20,11 @@ namespace {
 using glm::vec3;
 using glm::vec4;
 using Primitive = engine::MeshRenderer::Primitive;
+
+// Each primitive's half size in its object's space (Meshes.h), for its bounding sphere.
+constexpr vec3 kHalfExtents[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}, {5.0f, 0.0f, 5.0f},
+                                 {0.5f, 0.0f, 0.5f}};
+static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitive::Ribbon) == 4);
 
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -123,7 +129,8 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
   for (auto& [k, m] : primitives_) Free(m);
-  for (auto& [k, t] : tracks_) Free(t.mesh);
+  for (auto& [k, t] : tracks_)
+    for (TrackPiece& piece : t.pieces) Free(piece.mesh);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(program_);
@@ -216,6 +223,20 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   };
   std::vector<Item> items;
 
+  // A sphere is left out when it lies wholly outside a side of the view, or wholly where the fog has
+  // taken every colour (the fog factor exp(-(d density)^2) is below 1/500 past 2.5 / density).
+  const glm::mat4 rows = glm::transpose(viewProj);
+  std::array<vec4, 6> sides{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                            rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  for (vec4& p : sides) p /= glm::length(vec3(p));
+  const float fogEnd = settings.fog && settings.fogDensity > 0 ? 2.5f / settings.fogDensity : 0.0f;
+  auto inView = [&](vec3 center, float radius) {
+    if (fogEnd > 0 && glm::length(center - camPos) - radius > fogEnd) return false;
+    for (const vec4& p : sides)
+      if (glm::dot(vec3(p), center) + p.w < -radius) return false;
+    return true;
+  };
+
   for (auto& [id, t] : tracks_) t.seen = false;
   for (splines::Spline* s : world.Active<splines::Spline>()) {
     if (!s->IsInitialized()) continue;
@@ -229,19 +250,33 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     Track& track = tracks_[s->gameObject().id()];
     track.seen = true;
     const std::uint64_t version = s->transform().worldVersion();
-    if (track.length != s->Length() || track.version != version || !track.mesh.vao) {
-      Free(track.mesh);
-      track.mesh = Upload(TrackMesh(*s, vec3(ballast)));
+    if (track.length != s->Length() || track.version != version || track.pieces.empty()) {
+      for (TrackPiece& piece : track.pieces) Free(piece.mesh);
+      track.pieces.clear();
+      constexpr float kPiece = 40.0f;
+      const float length = static_cast<float>(s->Length());
+      for (float from = 0; from < length || track.pieces.empty(); from += kPiece) {
+        const std::vector<float> v = TrackMesh(*s, vec3(ballast), from, std::min(from + kPiece, length));
+        vec3 lo(1e30f), hi(-1e30f);
+        for (std::size_t i = 0; i + 2 < v.size(); i += kFloatsPerVertex) {
+          lo = glm::min(lo, vec3(v[i], v[i + 1], v[i + 2]));
+          hi = glm::max(hi, vec3(v[i], v[i + 1], v[i + 2]));
+        }
+        if (v.empty()) lo = hi = vec3(0.0f);
+        track.pieces.push_back({Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
+      }
       track.length = s->Length();
       track.version = version;
     }
-    items.push_back({&track.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), queue, 0});
+    for (const TrackPiece& piece : track.pieces)
+      if (inView(piece.center, piece.radius))
+        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), queue, 0});
   }
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.seen) {
       ++it;
     } else {
-      Free(it->second.mesh);
+      for (TrackPiece& piece : it->second.pieces) Free(piece.mesh);
       it = tracks_.erase(it);
     }
   }
@@ -249,8 +284,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   for (engine::MeshRenderer* r : world.Active<engine::MeshRenderer>()) {
     if (!r->enabled()) continue;
     if (r->primitive == Primitive::Ribbon && r->GetComponent<splines::Spline>()) continue;  // drawn as track
-    const engine::MaterialRef m = r->sharedMaterial();
     const glm::mat4& model = r->transform().localToWorld();
+    const vec3 half = kHalfExtents[static_cast<int>(r->primitive)];
+    const float radius = glm::length(half * vec3(glm::length(vec3(model[0])), glm::length(vec3(model[1])),
+                                                 glm::length(vec3(model[2]))));
+    if (!inView(vec3(model[3]), radius)) continue;
+    const engine::MaterialRef m = r->sharedMaterial();
     items.push_back({&primitives_[static_cast<int>(r->primitive)], model, m ? ColorOf(*m) : vec4(0.8f, 0.8f, 0.8f, 1),
                      m ? m->renderQueue : 2000, glm::length(vec3(model[3]) - camPos)});
   }

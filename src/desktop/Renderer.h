@@ -1,6 +1,7 @@
 // Draws the 3D scene from the engine's state, low-poly and flat-shaded: the winning camera (Camera.h
 // rule), the first directional light (it shines along its object's forward), fog and the sky tint, every
-// mesh renderer in render-queue order, the track of every spline as a ribbon with rails and sleepers, and
+// mesh renderer in render-queue order (those outside the view or beyond where the fog hides everything are
+// left out), the track of every spline as a ribbon with rails and sleepers, and
 // particles: a playing system that does not loop is a burst thrown out once (an explosion), a looping one
 // a steady stream of rising puffs (an emitter).
 //
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <map>
 #include <vector>
 
@@ -35,9 +37,16 @@ class Renderer {
     unsigned vao = 0, vbo = 0;
     int count = 0;
   };
-  struct Track {
+  // A track in pieces a few tens of units long, each with a bounding sphere, so what is behind the camera
+  // or lost in the fog is not drawn.
+  struct TrackPiece {
     Mesh mesh;
-    float length = -1;
+    glm::vec3 center{0.0f};
+    float radius = 0;
+  };
+  struct Track {
+    std::vector<TrackPiece> pieces;
+    double length = -1;  // the spline's own type: a narrower copy never compares equal
     std::uint64_t version = 0;
     bool seen = false;
   };

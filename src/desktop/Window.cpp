@@ -383,7 +383,12 @@ struct Window::Impl {
   }
 
   void Present() {
-    if (settings.hidden) return;
+    if (settings.hidden) {
+      // Nothing swaps a hidden window, so nothing would make the driver finish its frames: unfinished ones
+      // pile up (a megabyte a frame in the software renderer).
+      glFinish();
+      return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -501,6 +506,7 @@ bool Window::Step(engine::World& world, float dt) {
 
 bool Window::closeRequested() const { return impl_->closing; }
 std::int64_t Window::framesDrawn() const { return impl_->frames; }
+int Window::sceneDrawCalls() const { return impl_->renderer ? impl_->renderer->drawCalls() : 0; }
 float Window::frameSeconds() const { return impl_->lastDt; }
 
 Picture Window::Capture() const {

@@ -53,6 +53,8 @@ class Window {
   bool Step(engine::World& world, float dt = -1.0f);
   bool closeRequested() const;
   std::int64_t framesDrawn() const;
+  // Draw calls of the last frame's 3D scene (what was not left out as unseen).
+  int sceneDrawCalls() const;
   // Real seconds the last Step ran the world by (after the cap), for things that count real time.
   float frameSeconds() const;
 

@@ -67,7 +67,8 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
     }
   });
   ASSERT_TRUE(spline->EnsureInitialized());
-  const auto v = desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f});
+  const float length = static_cast<float>(spline->Length());
+  const auto v = desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, length);
   ASSERT_FALSE(v.empty());
   // Every vertex is within the bed's half width (and a little for the sleeper ends) of the line.
   float worst = 0;
@@ -81,6 +82,18 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
   EXPECT_LT(worst, 1.8f);
   // Longer track, more of it.
   EXPECT_GT(v.size() / kFloatsPerVertex, static_cast<std::size_t>(spline->Length() / 1.2f) * 36);
+  // Cut into pieces anywhere, the track keeps every sleeper once.
+  auto sleepers = [](const std::vector<float>& mesh) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < mesh.size(); i += kFloatsPerVertex) n += std::abs(mesh[i + 6] - 0.42f) < 1e-4f;
+    return n;
+  };
+  const std::size_t whole = sleepers(v);
+  for (float cut : {0.3f, 20.5f, 40.0f, length - 0.1f})
+    EXPECT_EQ(sleepers(desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, cut)) +
+                  sleepers(desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, cut, length)),
+              whole)
+        << "cut at " << cut;
 }
 
 }  // namespace

@@ -189,4 +189,40 @@ TEST_F(RendererTest, DenseFogHidesFarObjectsInTheFogColour) {
   EXPECT_NEAR(double(fogged & 0xff), 128, 3);
 }
 
+// What the camera cannot see is not drawn: behind it, beside the view, or past where the fog has taken
+// every colour; what it can see is, even a large thing whose middle is out of view.
+TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
+  camera->transform().SetPosition({0, 2, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));  // looking along +z
+  world.renderSettings().fog = true;
+  world.renderSettings().fogColor = {0.5f, 0.5f, 0.5f, 1};
+  world.renderSettings().fogDensity = 0.01f;  // nothing left past 250
+  Window window([] {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    return s;
+  }());
+  Draw(window);
+  const int empty = window.sceneDrawCalls();
+  const auto paint = Paint({0.8f, 0.2f, 0.2f, 1});
+  struct Case {
+    const char* what;
+    vec3 at, scale;
+    int drawn;
+  };
+  const Case cases[] = {{"ahead", {0, 0, 30}, {2, 2, 2}, 1},
+                        {"behind", {0, 0, -30}, {2, 2, 2}, 0},
+                        {"far off to the side", {200, 0, 30}, {2, 2, 2}, 0},
+                        {"lost in the fog", {0, 0, 300}, {2, 2, 2}, 0},
+                        {"a long wall through the view, centred behind", {0, 0, -100}, {4, 4, 260}, 1}};
+  for (const Case& c : cases) {
+    auto& o = Shape(world, MeshRenderer::Primitive::Box, c.at, c.scale, paint);
+    Draw(window);
+    EXPECT_EQ(window.sceneDrawCalls() - empty, c.drawn) << c.what;
+    world.Destroy(o);
+    Draw(window);
+  }
+}
+
 }  // namespace
