@@ -22,14 +22,17 @@ std::unique_ptr<SceneLoader::Load> SceneLoader::MakeLoad(int buildIndex, bool ba
   return load;
 }
 
+std::shared_ptr<AsyncLoad> SceneLoader::Refuse(const char* what, std::string problem) {
+  world_.Log(std::string(what) + ": " + problem);
+  auto refused = std::make_shared<AsyncLoad>();
+  refused->error = std::move(problem);
+  return refused;
+}
+
 std::shared_ptr<AsyncLoad> SceneLoader::RequestIndex(int buildIndex, bool background, const char* what) {
-  if (buildIndex < 0 || buildIndex >= sceneCount()) {
-    auto refused = std::make_shared<AsyncLoad>();
-    refused->error = "no scene with build index " + std::to_string(buildIndex) + " in the build list of " +
-                     std::to_string(sceneCount());
-    world_.Log(std::string(what) + ": " + refused->error);
-    return refused;
-  }
+  if (buildIndex < 0 || buildIndex >= sceneCount())
+    return Refuse(what, "no scene with build index " + std::to_string(buildIndex) + " in the build list of " +
+                            std::to_string(sceneCount()));
   if (load_) load_->handle->replaced = true;
   load_ = MakeLoad(buildIndex, background);
   return load_->handle;
@@ -39,12 +42,7 @@ std::shared_ptr<AsyncLoad> SceneLoader::Request(int buildIndex) { return Request
 
 std::shared_ptr<AsyncLoad> SceneLoader::Request(std::string_view name) {
   const int index = IndexOf(name);
-  if (index < 0) {
-    auto refused = std::make_shared<AsyncLoad>();
-    refused->error = "no scene named \"" + std::string(name) + "\" in the build list";
-    world_.Log("LoadScene: " + refused->error);
-    return refused;
-  }
+  if (index < 0) return Refuse("LoadScene", "no scene named \"" + std::string(name) + "\" in the build list");
   return Request(index);
 }
 
@@ -54,12 +52,7 @@ std::shared_ptr<AsyncLoad> SceneLoader::RequestAsync(int buildIndex) {
 
 std::shared_ptr<AsyncLoad> SceneLoader::RequestAsync(std::string_view name) {
   const int index = IndexOf(name);
-  if (index < 0) {
-    auto refused = std::make_shared<AsyncLoad>();
-    refused->error = "no scene named \"" + std::string(name) + "\" in the build list";
-    world_.Log("LoadSceneAsync: " + refused->error);
-    return refused;
-  }
+  if (index < 0) return Refuse("LoadSceneAsync", "no scene named \"" + std::string(name) + "\" in the build list");
   return RequestAsync(index);
 }
 

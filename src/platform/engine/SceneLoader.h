@@ -77,6 +77,8 @@ class SceneLoader {
     std::size_t stepsDone = 0;
   };
 
+  // A request that cannot be carried out: logged, and a handle that says why and never completes.
+  std::shared_ptr<AsyncLoad> Refuse(const char* what, std::string problem);
   std::shared_ptr<AsyncLoad> RequestIndex(int buildIndex, bool background, const char* what);
   std::unique_ptr<Load> MakeLoad(int buildIndex, bool background) const;
   // Runs the next step; false (logged, reported on the handle) when it failed.
