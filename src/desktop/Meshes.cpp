@@ -38,7 +38,7 @@ struct Builder {
         Quad(f - u - w, f + u - w, f + u + w, f - u + w, c, color);
       }
   }
-  // The top and the two sides of a box whose bottom and ends nobody sees (a rail in short lengths).
+  // The top and the two long sides of a box whose bottom and ends one hardly sees (rails, sleepers).
   void Bar(vec3 c, vec3 x, vec3 y, vec3 z, vec3 color) {
     const vec3 top = c + y;
     Quad(top - x - z, top + x - z, top + x + z, top - x + z, c, color);
@@ -105,7 +105,7 @@ std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float 
     if (glm::length(s) < 1e-4f) s = vec3(1, 0, 0);
     return glm::normalize(s);
   };
-  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 1.0f)));
+  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 2.0f)));
   for (int i = 0; i < steps; ++i) {
     const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
     const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
@@ -121,7 +121,7 @@ std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float 
   // Sleepers every 1.2 from 0.3 along the whole line, whichever piece they fall in.
   for (float d = 0.3f + 1.2f * std::ceil(std::max(0.0f, from - 0.3f) / 1.2f); d < to; d += 1.2f) {
     const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = sideAt(d);
-    b.Box(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
+    b.Bar(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
   }
   return b.v;
 }
