@@ -119,7 +119,7 @@ double PeakMegabytes() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state) {
+std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state, bool hidden = false) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run -a");
     return nullptr;
@@ -127,6 +127,7 @@ std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state) {
   desktop::WindowSettings s;
   s.soundDevice = false;
   s.vsync = false;
+  s.hidden = hidden;
   try {
     auto window = std::make_unique<desktop::Window>(s);
     state.SetLabel(window->glRenderer());
@@ -151,19 +152,13 @@ BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 // The offscreen window the screenshots and the tests use (hidden, never swapped): its memory must stay
 // flat over many frames, as the shown window's does.
 void BM_HiddenWindowFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display: run under xvfb-run -a");
-    return;
-  }
-  desktop::WindowSettings s;
-  s.soundDevice = false;
-  s.hidden = true;
-  desktop::Window window(s);
+  auto window = OpenWindow(state, true);
+  if (!window) return;
   engine::World world;
   world.BuildNow(BuildLevel);
-  for (int i = 0; i < 30; ++i) window.Step(world, kFrame);
+  for (int i = 0; i < 30; ++i) window->Step(world, kFrame);
   const double before = PeakMegabytes();
-  for (auto _ : state) window.Step(world, kFrame);
+  for (auto _ : state) window->Step(world, kFrame);
   state.counters["peak_growth_MB"] = PeakMegabytes() - before;
   state.counters["peak_MB"] = PeakMegabytes();
 }

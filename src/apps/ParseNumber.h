@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 template <class T>
@@ -10,4 +11,13 @@ bool ParseNumber(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// An option's whole-number value in [lo, hi]: empty when it is one, else the complaint, as
+// "--level must be a level from 1 to 10, not 'x'".
+template <class T>
+std::string ParseInRange(std::string_view option, std::string_view text, T& out, T lo, T hi, std::string_view what) {
+  if (ParseNumber(text, out) && out >= lo && out <= hi) return {};
+  return std::string(option) + " must be " + std::string(what) + " from " + std::to_string(lo) + " to " +
+         std::to_string(hi) + ", not '" + std::string(text) + "'";
 }

@@ -52,11 +52,11 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
       if (v.empty()) return {std::nullopt, "--config needs a file, not an empty string"};
       o.config = v;
     } else if (a == "--level") {
-      if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 10)
-        return {std::nullopt, "--level must be a level from 1 to 10, not '" + v + "'"};
+      if (auto bad = ParseInRange("--level", v, o.level, 1, 10, "a level"); !bad.empty())
+        return {std::nullopt, bad};
     } else if (a == "--train") {
-      if (!ParseNumber(v, o.train) || o.train < 1 || o.train > 4)
-        return {std::nullopt, "--train must be a train from 1 to 4, not '" + v + "'"};
+      if (auto bad = ParseInRange("--train", v, o.train, 1, 4, "a train"); !bad.empty())
+        return {std::nullopt, bad};
     } else if (a == "--script" || a == "--record" || a == "--transcript") {
       if (v.empty()) return {std::nullopt, a + " needs a file, not an empty string"};
       (a == "--script" ? o.script : a == "--record" ? o.record : o.transcript) = v;

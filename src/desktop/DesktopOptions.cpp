@@ -65,11 +65,11 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
         if (!ParseNumber(v, o.scene) || o.scene < 0)
           return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
       } else if (a == "--level") {
-        if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 10)
-          return {std::nullopt, "--level must be a level from 1 to 10, not '" + v + "'"};
+        if (auto bad = ParseInRange("--level", v, o.level, 1, 10, "a level"); !bad.empty())
+          return {std::nullopt, bad};
       } else if (a == "--train") {
-        if (!ParseNumber(v, o.train) || o.train < 1 || o.train > 4)
-          return {std::nullopt, "--train must be a train from 1 to 4, not '" + v + "'"};
+        if (auto bad = ParseInRange("--train", v, o.train, 1, 4, "a train"); !bad.empty())
+          return {std::nullopt, bad};
       }
     }
   }
