@@ -11,12 +11,12 @@
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
-#include "desktop/ControlsFile.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/Window.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/Controls.h"
+#include "progress/ControlsFile.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 
