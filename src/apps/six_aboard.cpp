@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   ws.hidden = !o.screenshot.empty();
   ws.soundDevice = o.screenshot.empty() && !o.noSound;
   ws.audioOut = o.audioOut;
+  const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+  ws.confirmKeys.assign(confirm.begin(), confirm.end());
   std::unique_ptr<desktop::Window> window;
   try {
     window = std::make_unique<desktop::Window>(ws);
