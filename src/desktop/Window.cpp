@@ -25,7 +25,6 @@
 #include "desktop/WavWriter.h"
 #include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
-#include "platform/prefs/PrefsStore.h"
 
 namespace desktop {
 

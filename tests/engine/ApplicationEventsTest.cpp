@@ -42,8 +42,7 @@ TEST(ApplicationEventsTest, ListenersHearFocusUntilTheirOwnerDiesAndALossWritesW
 
 TEST(ApplicationEventsDeathTest, AFocusChangeInsideAFrameIsRefused) {
   engine::World world;
-  EXPECT_DEATH(world.Frame(0.02f, [&] { world.application().FocusChanged(false); }),
-               "FocusChanged inside a frame");
+  EXPECT_DEATH(world.Frame(0.02f, [&] { world.application().FocusChanged(false); }), "FocusChanged inside a frame");
 }
 
 }  // namespace
