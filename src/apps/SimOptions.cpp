@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ParseNumber.h"
+#include "platform/engine/ParseNumber.h"
 
 const char* SimUsage() {
   return "usage: six-aboard-sim [--data-dir DIR] [--config FILE] [--seed S] [--frames N] [--dt SECONDS]\n"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "ParseNumber.h"
+#include "platform/engine/ParseNumber.h"
 
 namespace {
 std::vector<std::string_view> Words(std::string_view line) {

@@ -11,12 +11,12 @@
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
-#include "desktop/ControlsFile.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/Window.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/Controls.h"
+#include "progress/ControlsFile.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 
@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   ws.hidden = !o.screenshot.empty();
   ws.soundDevice = o.screenshot.empty() && !o.noSound;
   ws.audioOut = o.audioOut;
+  const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+  ws.confirmKeys.assign(confirm.begin(), confirm.end());
   std::unique_ptr<desktop::Window> window;
   try {
     window = std::make_unique<desktop::Window>(ws);

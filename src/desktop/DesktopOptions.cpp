@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "apps/ParseNumber.h"
+#include "platform/engine/ParseNumber.h"
 
 namespace desktop {
 

@@ -25,10 +25,6 @@
 #include "desktop/WavWriter.h"
 #include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
-#include "platform/prefs/PrefsStore.h"
-#include "progress/Controls.h"
-#include "progress/GameManager.h"
-#include "screens/GUIManager.h"
 
 namespace desktop {
 
@@ -245,24 +241,16 @@ struct Window::Impl {
     fbo = msFbo = color = depth = msColor = msDepth = 0;
   }
 
-  // A running level is paused and the store written, as a phone does when the game goes to the background.
+  // What was held when the window lost the focus is let go: its release goes elsewhere. The game hears
+  // of the loss (a running level pauses, the store is written) through the world's application events.
   void FocusLost(engine::World& world) {
-    // What was held when the window lost the focus is let go: its release goes elsewhere.
     if (look.held) {
       look.held = false;
       world.input().PointerUp(look.at);
     }
     for (Key k : held) world.input().ReleaseKey(k);
     held.clear();
-    const auto manager = GameManager::Instance();
-    if (manager && manager->mainstate == MainStates::GAME) {
-      const auto screens = GUIManager::Instance();
-      if (screens && screens->FindOperation("OnPause"))
-        screens->CallOperation("OnPause");
-      else
-        manager->mainstate = MainStates::PAUSE;
-    }
-    world.prefs().SaveSoon();  // written in the background; the window does not wait for the disk
+    world.application().FocusChanged(false);
   }
 
   // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at
@@ -272,7 +260,7 @@ struct Window::Impl {
       focus.Move(world, k == Key::PadLeftShoulder ? -1 : 1);
       return;
     }
-    const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+    const auto& confirm = settings.confirmKeys;
     if (std::find(confirm.begin(), confirm.end(), k) == confirm.end()) return;
     if (engine::Button* b = focus.current()) world.input().Click(b->gameObject());
   }
@@ -307,6 +295,8 @@ struct Window::Impl {
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             FocusLost(world);
             if (focusLost) focusLost();
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            world.application().FocusChanged(true);
           }
           break;
         case SDL_KEYDOWN:

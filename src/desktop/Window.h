@@ -32,6 +32,8 @@ struct WindowSettings {
   std::filesystem::path audioOut;  // also write the mix to this WAV file
   std::filesystem::path font;      // empty: the default font
   std::string title = "Six Aboard";
+  // Keys that click the button the keyboard focus is on; the program sets the player's binding.
+  std::vector<engine::Key> confirmKeys{engine::Key::Enter};
 };
 
 struct Picture {
@@ -69,7 +71,7 @@ class Window {
   void Resize(int width, int height);
   std::string glRenderer() const;
 
-  // Called on focus loss after the level is paused and the store flushed (tests see it happen).
+  // Called on focus loss after the world's application events have told the game (tests see it happen).
   std::function<void()> onFocusLost;
   // The host's share panel and toast, read every frame; while the panel is open its buttons (and Esc, as
   // its close) take the pointer and the key from the game.

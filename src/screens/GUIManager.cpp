@@ -80,7 +80,10 @@ std::span<const engine::Operation> GUIManager::Operations() const {
   return ops;
 }
 
-void GUIManager::Awake() { instance = this; }
+void GUIManager::Awake() {
+  instance = this;
+  engine::ApplicationEvents::Current().focusChanged.AddListener<&GUIManager::OnFocusChanged>(*this);
+}
 
 void GUIManager::Start() {
   FindTrainModels();

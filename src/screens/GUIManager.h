@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/UI.h"
 #include "progress/SharedState.h"
@@ -144,6 +145,8 @@ class GUIManager : public engine::Component {
   void GiveUpLoading(const std::string& why);
 
  private:
+  // A running level pauses when the application loses the focus, as on a phone sent to the background.
+  void OnFocusChanged(const engine::FocusChange& change);
   void FindTrainModels();
   engine::Routine ShowFirstTrainModel();
   void ShowLevelLocks();

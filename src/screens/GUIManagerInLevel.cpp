@@ -1,5 +1,5 @@
 // The in-level screens: the HUD buttons (pause, cameras, horn), the pause, game-over and level-complete
-// panels, and the two calls the gameplay components make when a level ends.
+// panels, the two calls the gameplay components make when a level ends, and the pause on focus loss.
 #include "driving/TrainManager.h"
 #include "platform/engine/Audio.h"
 #include "progress/GameManager.h"
@@ -20,6 +20,11 @@ void SetHudCanvas(bool shown) {
   if (auto level = LevelManager::Instance()) SetShown(level->Canvas, shown);
 }
 }  // namespace
+
+void GUIManager::OnFocusChanged(const engine::FocusChange& change) {
+  if (change.focused || instance.get() != this) return;  // a stale copy would pause the level twice
+  if (auto game = GameManager::Instance(); game && game->mainstate == MainStates::GAME) OnPause();
+}
 
 void GUIManager::OnPause() {
   TrainManager::t = 0;

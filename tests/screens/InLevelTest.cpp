@@ -88,6 +88,22 @@ TEST_F(InLevel, PauseHoldsAndResumeLetsGo) {
   EXPECT_EQ(TakeAdverts(), V{"banner hide"});
 }
 
+TEST_F(InLevel, LosingTheFocusPausesARunningLevelOnce) {
+  Play("Level1");
+  TakeAdverts();
+  world.application().FocusChanged(false);
+  EXPECT_EQ(state(), S::PAUSE);
+  Step();
+  EXPECT_EQ(Showing(), V{"pauseObj"});
+  EXPECT_EQ(TakeAdverts(), (V{"video interstitial", "banner show"}));
+  // Already paused, or the focus coming back: nothing more happens.
+  world.application().FocusChanged(false);
+  world.application().FocusChanged(true);
+  Step();
+  EXPECT_EQ(state(), S::PAUSE);
+  EXPECT_EQ(TakeAdverts(), V{});
+}
+
 TEST_F(InLevel, RestartReloadsTheLevelWithTheSameChoices) {
   Play("Level5", 3);
   Click("camera2");

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -133,13 +134,14 @@ class World {
     scheduler_.AddFixedStepHook(owner, std::move(hook));
   }
   // Saves the store and waits for the write; the runner calls it on quit (between frames). On focus loss
-  // a frontend calls Prefs().SaveSoon() instead, which does not wait.
+  // a frontend calls application().FocusChanged(false) instead, which does not wait.
   void Shutdown();
 
   // ---- services ----
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   InputState& input() { return input_; }
+  ApplicationEvents& application() { return application_; }
   AudioState& audio() { return audio_; }
   RenderSettings& renderSettings() { return renderSettings_; }
   std::mt19937& random() { return random_; }
@@ -187,6 +189,7 @@ class World {
   double fixedTime_ = 0;
   FramePhase phase_ = FramePhase::Idle;
   InputState input_;
+  ApplicationEvents application_{*this};
   WidgetInput widgets_;
   AudioState audio_;
   RenderSettings renderSettings_;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/ControlsFile.h"
+#include "progress/ControlsFile.h"
 #include "platform/engine/Input.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/ControlsFile.h"
+#include "progress/ControlsFile.h"
 
 #include <fstream>
 #include <sstream>
