@@ -12,11 +12,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Services.h"
 #include "platform/engine/UI.h"
+#include "progress/LevelTable.h"
+#include "progress/SceneIndex.h"
 #include "progress/SharedState.h"
 
 class GUIManager : public engine::Component {
@@ -26,16 +30,13 @@ class GUIManager : public engine::Component {
   static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
   static engine::Ref<GUIManager> Instance() { return instance; }
 
-  // Scene indexes of the build list.
-  static constexpr int kSplashScene = 0, kMenuScene = 1, kGameplayScene = 2;
-  // Level 10 has a selector value of its own, set in level1 (levels 1 to 7 use 1 to 7 there).
-  static constexpr std::int32_t kLevel10Selector = 10;
-
   Object mainMenuObj, gameHUDObj, levelsObj, pauseObj, gameOverObj, levelCompleteObj, howToPlayObj, quitObj;
   bool MissionNumber1 = false, MissionNumber2 = false, MissionNumber3 = false;
-  std::int32_t level1 = 0;  // 1 to 7 for levels 1 to 7, kLevel10Selector for level 10
-  std::int32_t level2 = 0;  // only ever reset to 0
-  std::int32_t level3 = 0;  // 2 for level 8, 1 for level 9
+  // The level selectors, written from the chosen level's row (LevelRow::selectors). Nothing reads them
+  // back: the level being played is `shared.Choice.level`.
+  std::int32_t level1 = 0;
+  std::int32_t level2 = 0;
+  std::int32_t level3 = 0;
   Object Cam1;
   bool cam1 = false;
   Object Cam2;
@@ -100,8 +101,15 @@ class GUIManager : public engine::Component {
   void StartLevel();
   void levelcancel();
   void LevelsOpenFromMain();
-  // Level 1 to 10 that the selectors name, 0 for none.
+  // Any level of the table by its number, for buttons beyond Level1 ... Level10.
+  void PlayLevel(int level);
+  // The level chosen for play (`shared.Choice.level`), 0 for none.
   int SelectedLevel() const;
+  // What a level button does to the choice and the selectors, without the load: the choice of `row` with
+  // the train picked in the garage, and the row's selector values.
+  void ChooseLevel(const LevelRow& row);
+  // The lock image field a level row names ("level2lock"); another name gets a slot of its own.
+  Object& LockImage(std::string_view field);
 
   // ---- garage ----
   void TrainPlus();
@@ -112,6 +120,12 @@ class GUIManager : public engine::Component {
   void SelectTrain2();
   void SelectTrain3();
   void SelectTrain4();
+  // Any train of the table by its number, for buttons beyond SelectTrain1 ... SelectTrain4.
+  void ChooseTrain(int train);
+  // The garage fields a train row names: its show model ("YellowTrain"), its overlays ("buy15k",
+  // "lock15k", "select15k") and its select button (Train1 ...); other names get slots of their own.
+  Object& TrainField(std::string_view field);
+  Object& SelectButton(int train);
 
   // ---- in level ----
   void OnPause();
@@ -149,7 +163,7 @@ class GUIManager : public engine::Component {
   void ShowLevelLocks();
   void ApplyUnlockTable();
   void StartLevelLoad(int level);
-  void SetSelectors(int level);
+  void ClearChoice();
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& name);
   // The level loads: in the background, so the loading screen shows how far the level files are read.
@@ -169,4 +183,6 @@ class GUIManager : public engine::Component {
   // The scene load this controller asked for last, until it is done, replaced by a newer one, or failed.
   std::shared_ptr<const engine::AsyncLoad> load_;
   std::string loadWhat_;
+  // Fields of table rows beyond the game's own.
+  std::map<std::string, Object, std::less<>> extraLocks_, extraTrainFields_;
 };

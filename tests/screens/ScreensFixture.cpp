@@ -49,8 +49,8 @@ ScreensTest::ScreensTest() {
   config.privacyPageAddress = "https://team.test/privacy";
   GameConfig::Install(config);
   auto scenes = content::BuildList();
-  // The real level files are read, one a frame, before the small scene is built.
-  scenes[GUIManager::kGameplayScene].prepare = [] {
+  // The chosen level's real file is read before the small scene is built.
+  scenes[kGameplayScene].prepare = [] {
     engine::ScenePreparation prep = content::PrepareGameplayScene(content::LevelsFolder());
     prep.build = BuildTestLevel;
     return prep;

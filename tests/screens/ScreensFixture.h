@@ -34,7 +34,7 @@ class ScreensTest : public WorldTest {
   ~ScreensTest() override;
 
   // Starts in the menu scene (or `scene`) and runs its first frame.
-  void Launch(int scene = GUIManager::kMenuScene);
+  void Launch(int scene = kMenuScene);
   GUIManager& gui() const;
   MainStates state() const { return GameManager::Instance()->mainstate; }
   void SetState(MainStates s) const { GameManager::Instance()->mainstate = s; }

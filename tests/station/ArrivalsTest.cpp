@@ -26,7 +26,7 @@ class Arrivals : public StationTest {
 };
 
 TEST_F(Arrivals, OtherTagsAndGroupArrivalsOutsideGroupLevelsCountNothing) {
-  SetLevel(2, 0);
+  SetLevel(2);
   for (const char* tag : {"Untagged", "Passengers", "pass0", "pass7", "pass", "walkAnimStop"}) {
     SCOPED_TRACE(tag);
     Arrive(0, tag);
@@ -36,7 +36,7 @@ TEST_F(Arrivals, OtherTagsAndGroupArrivalsOutsideGroupLevelsCountNothing) {
 }
 
 TEST_F(Arrivals, TheSixthGroupArrivalCompletesLevelOneAndPaysTheReward) {
-  SetLevel(1, 0);
+  SetLevel(1);
   engine::Prefs().SetInt("totalgems", 120);
   levelCompleteTrigger::camLerpP.fill(true);
   for (int k = 0; k < 5; ++k) Arrive(k, "walkAnimStop");
@@ -66,7 +66,7 @@ TEST_F(Arrivals, TheSixthGroupArrivalCompletesLevelOneAndPaysTheReward) {
 }
 
 TEST_F(Arrivals, StaggeredArrivalsClearTheirOwnFlagAndOnlyPassTwoStopsAnAnimator) {
-  SetLevel(2, 0);
+  SetLevel(2);
   levelCompleteTrigger::pass.fill(true);
   for (int k = 0; k < 6; ++k) animators[k]->SetInteger(k == 0 || k == 5 ? "walk" : "malewalk", 1);
   Arrive(1, "pass2");
@@ -80,7 +80,7 @@ TEST_F(Arrivals, StaggeredArrivalsClearTheirOwnFlagAndOnlyPassTwoStopsAnAnimator
 }
 
 TEST_F(Arrivals, AStaggeredCountOfTwelveCompletesTwice) {
-  SetLevel(0, 2);  // level 8
+  SetLevel(8);  // level 8
   levelCompleteTrigger::camLerpP.fill(true);
   for (int i = 0; i < 6; ++i) Arrive(i, "pass" + std::to_string(i + 1));
   EXPECT_EQ(levelCompleteTrigger::camLerpP,
@@ -99,7 +99,7 @@ TEST_F(Arrivals, AStaggeredCountOfTwelveCompletesTwice) {
 }
 
 TEST_F(Arrivals, AGroupArrivalThatBringsTheCountToTwelveSchedulesNothing) {
-  SetLevel(3, 0);
+  SetLevel(3);
   levelCompleteTrigger::counter = 11;
   Arrive(0, "walkAnimStop");
   EXPECT_EQ(levelCompleteTrigger::counter, 12);
@@ -108,7 +108,7 @@ TEST_F(Arrivals, AGroupArrivalThatBringsTheCountToTwelveSchedulesNothing) {
 }
 
 TEST_F(Arrivals, ABalanceAtTheTopOfTheRangeStaysThere) {
-  SetLevel(1, 0);
+  SetLevel(1);
   constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
   engine::Prefs().SetInt("totalscore", kMax - 100);
   engine::Prefs().SetInt("totalgems", 7);
@@ -118,7 +118,7 @@ TEST_F(Arrivals, ABalanceAtTheTopOfTheRangeStaysThere) {
 }
 
 TEST_F(Arrivals, TheUnlockIsWrittenOnlyInTheGameplayScene) {
-  SetLevel(1, 0);
+  SetLevel(1);
   world.LoadSceneNow(1);
   passengers* menuPassenger = nullptr;
   Build([&](engine::World& w) { menuPassenger = &w.CreateObject("Stray").AddComponent<passengers>(); });
@@ -133,7 +133,7 @@ class Boarding : public StationTest {};
 
 TEST_F(Boarding, AGroupWalkBoardsSixAndCompletesOnce) {
   BuildStation();
-  SetLevel(1, 0);
+  SetLevel(1);
   for (int k = 0; k < 6; ++k) BoardingPoint(k, "walkAnimStop", 8.0f);
   TrainEnters();
   StepSeconds(10.0, kDt);
@@ -145,7 +145,7 @@ TEST_F(Boarding, AGroupWalkBoardsSixAndCompletesOnce) {
 
 TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
   BuildStation(/*passengersActive=*/false);
-  SetLevel(2, 0);
+  SetLevel(2);
   for (int k = 0; k < 6; ++k) BoardingPoint(k, "pass" + std::to_string(k + 1));
   TrainEnters();
   StepSeconds(30.0, kDt);
@@ -157,7 +157,7 @@ TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
 
 TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkAgain) {
   BuildStation(/*passengersActive=*/false);
-  SetLevel(2, 0);
+  SetLevel(2);
   Build([&](engine::World& w) { Zone<GameOverTrigger>(w, "Obstacle", kStationX + 100); });
   TrainEnters();
   Frames(40);  // 2.5 s: passengers 0 and 1 released
