@@ -1,6 +1,6 @@
 // The screens with the real splash and menu scenes and the persistent canvas, a small gameplay scene with
-// a level bootstrap (ten layouts, forty train boxes, the HUD canvas), a recording advert controller and
-// the recording host.
+// a level bootstrap (a layout for every level row, as many boxes in each as the trains use, the HUD
+// canvas), a recording advert controller and the recording host.
 #pragma once
 
 #include <gtest/gtest.h>

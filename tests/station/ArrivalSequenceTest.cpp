@@ -3,6 +3,7 @@
 #include <string>
 
 #include "station/StationTestSupport.h"
+#include "support/ExtraRows.h"
 
 namespace test_support {
 namespace {
@@ -52,6 +53,22 @@ INSTANTIATE_TEST_SUITE_P(Levels, StationVariants,
                                            Variant{"8", 7, false, 8}, Variant{"9", 6, true, 7},
                                            Variant{"10", -1, false, 0}),
                          [](const auto& info) { return std::string("Level") + info.param.level; });
+
+// A level added as one row gets the station variant its row names.
+TEST_F(StationTest, AnExtraLevelRowGetsItsStationVariant) {
+  extra_rows::Install();
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(11);
+  TrainEnters("Player");
+  EXPECT_TRUE(levelCompleteTrigger::stopTrain);
+  EXPECT_TRUE(world.LogContains("For level 4:::")) << "a staggered walk";
+  EXPECT_EQ(CamerasActive(), (std::vector<bool>{false, false, false, true, false, false, false, false}));
+  EXPECT_EQ(Walk(0), 1);
+  Frames(16);
+  std::array<bool, 9> flags{};
+  flags[3] = true;
+  EXPECT_EQ(levelCompleteTrigger::camLerpP, flags);
+}
 
 class ArrivalSequence : public StationTest {};
 

@@ -129,7 +129,29 @@ TEST_F(Arrivals, TheUnlockIsWrittenOnlyInTheGameplayScene) {
 
 // Whole walks: the passengers walk from the platform through their boarding points, as a level lays them
 // out, and the station counts exactly six.
-class Boarding : public StationTest {};
+class Boarding : public StationTest {
+ protected:
+  void CrashDuringAStaggeredWalk();
+};
+
+// A crash 2.5 s into a staggered walk stops the two released passengers; the next release walks again.
+void Boarding::CrashDuringAStaggeredWalk() {
+  Build([&](engine::World& w) { Zone<GameOverTrigger>(w, "Obstacle", kStationX + 100); });
+  TrainEnters();
+  EXPECT_EQ(CamerasActive(), (std::vector<bool>{false, true, false, false, false, false, false, false}));
+  Frames(40);  // 2.5 s: passengers 0 and 1 released
+  auto& train = Probe("Player");
+  MoveTo(train, kStationX + 100);
+  Frames();
+  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{}));
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(Walk(k), 2) << k;
+  const glm::vec3 stopped = Passenger(0).transform().position();
+  Frames(24);  // passenger 2 released at 4 s
+  EXPECT_EQ(Passenger(0).transform().position(), stopped);
+  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{false, false, true, false, false, false}));
+  EXPECT_EQ(game->mainstate, MainStates::GAMEOVER) << "whatever the station does next";
+}
+
 
 TEST_F(Boarding, AGroupWalkBoardsSixAndCompletesOnce) {
   BuildStation();
@@ -158,19 +180,19 @@ TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
 TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkAgain) {
   BuildStation(/*passengersActive=*/false);
   SetLevel(2);
-  Build([&](engine::World& w) { Zone<GameOverTrigger>(w, "Obstacle", kStationX + 100); });
-  TrainEnters();
-  Frames(40);  // 2.5 s: passengers 0 and 1 released
-  auto& train = Probe("Player");
-  MoveTo(train, kStationX + 100);
-  Frames();
-  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{}));
-  for (int k = 0; k < 2; ++k) EXPECT_EQ(Walk(k), 2) << k;
-  const glm::vec3 stopped = Passenger(0).transform().position();
-  Frames(24);  // passenger 2 released at 4 s
-  EXPECT_EQ(Passenger(0).transform().position(), stopped);
-  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{false, false, true, false, false, false}));
-  EXPECT_EQ(game->mainstate, MainStates::GAMEOVER) << "whatever the station does next";
+  CrashDuringAStaggeredWalk();
+}
+
+// The buttons of levels 1 to 7 leave level3 as it is, so level 2 chosen after level 9 keeps level 9's
+// selector: the station, the passengers and the crash must all still see level 2's staggered walk.
+TEST_F(Boarding, LevelTwoAfterLevelNineIsAStaggeredWalkForEveryone) {
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(9);
+  SetLevel(2);
+  ASSERT_EQ(gui->level1, 2);
+  ASSERT_EQ(gui->level3, 1);
+  EXPECT_FALSE(passengers::GroupBoarding());
+  CrashDuringAStaggeredWalk();
 }
 
 }  // namespace
