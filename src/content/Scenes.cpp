@@ -88,7 +88,7 @@ void BuildMenu(engine::World& w) {
 std::vector<engine::SceneEntry> BuildList() {
   return {{"Splash", BuildSplash, {}},
           {"Menu", BuildMenu, {}},
-          {"Level1", {}, [] { return PrepareGameplayScene(LevelsFolder()); }}};
+          {kGameplaySceneName, {}, [] { return PrepareGameplayScene(LevelsFolder()); }}};
 }
 
 }  // namespace content

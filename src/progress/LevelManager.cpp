@@ -7,10 +7,11 @@
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
+#include "audio/SoundSlots.h"
 
 
 namespace {
-constexpr int kHorn = 5;
+using sound_slots::kHorn;
 
 using LayoutField = engine::Ref<engine::GameObject> LevelManager::*;
 struct NamedLayout {
