@@ -52,6 +52,8 @@ TEST_F(TableRows, TheExtraTrainIsShownBoughtAndPicked) {
   for (int i = 0; i < 4; ++i) Click("TrainMenuPlus");
   EXPECT_EQ(gui().TainMenuNumber, 5);
   EXPECT_TRUE(world.LogContains("when train no 5 clicked"));
+  ASSERT_NE(world.FindWithTag("5thTrain"), nullptr) << "its show model is on show";
+  EXPECT_EQ(world.FindWithTag("4thTrain"), nullptr);
   EXPECT_FALSE(gui().TrainMenuPlus->GetComponent<engine::Button>()->interactable) << "the last train";
   EXPECT_TRUE(Widget("buy5").activeSelf());
   EXPECT_TRUE(Widget("lock5").activeSelf());
