@@ -150,7 +150,7 @@ struct StationData {
 };
 
 struct LevelData {
-  int level = 0;  // 1 to 10
+  int level = 0;  // a level row
   std::string title;
   std::vector<Track> tracks;
   std::vector<ConnectionData> connections;

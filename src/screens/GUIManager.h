@@ -3,8 +3,8 @@
 // Buttons only set the game state and a few flags, open or close the overlays (settings, privacy, wheel),
 // load scenes and ask for adverts; the per-frame upkeep turns the state into the visible panel set, the
 // menu-music volume and the hold flag `pause`, keeps the balance labels and garage overlays current and
-// handles the back key. The controller also carries the player's choices (train, level selectors,
-// camera) from the menu scene into the gameplay scene.
+// handles the back key. A level button makes the player's `Choice` (level, train, camera) in the shared
+// state, which the gameplay scene reads as it is; the selectors and camera flags are written beside it.
 //
 // Member definitions are spread by concern: GUIManager.cpp (start-up, operation table, menu buttons,
 // shared helpers), GUIManagerLevels.cpp, GUIManagerGarage.cpp, GUIManagerInLevel.cpp,
@@ -45,8 +45,8 @@ class GUIManager : public engine::Component {
   bool cam3 = false;
   Object SelectLevel1, SelectLevel2, SelectLevel3;  // mission panels over the levels panel
   Object SelectTrain;                               // garage panel
-  std::int32_t TainMenuNumber = 0;                  // train on show in the garage, 1 to 4
-  std::int32_t SelectedTrain = 0;                   // train chosen for play, 1 to 4; 0 until chosen
+  std::int32_t TainMenuNumber = 0;                  // train on show in the garage, a train row
+  std::int32_t SelectedTrain = 0;                   // train chosen for play, a train row; 0 until chosen
   Object TrainMenuPlus, TrainMenuMinus;             // garage arrows (with a Button)
   Object Train1, Train2, Train3, Train4;            // garage select buttons
   Object loadingscreen;
