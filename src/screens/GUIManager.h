@@ -103,8 +103,6 @@ class GUIManager : public engine::Component {
   void LevelsOpenFromMain();
   // Any level of the table by its number, for buttons beyond Level1 ... Level10.
   void PlayLevel(int level);
-  // The level chosen for play (`shared.Choice.level`), 0 for none.
-  int SelectedLevel() const;
   // What a level button does to the choice and the selectors, without the load: the choice of `row` with
   // the train picked in the garage, and the row's selector values.
   void ChooseLevel(const LevelRow& row);

@@ -51,8 +51,6 @@ void GUIManager::ApplyUnlockTable() {
   Hide(LockImage(opened->lockImage));
 }
 
-int GUIManager::SelectedLevel() const { return shared.Choice.level; }
-
 void GUIManager::ChooseLevel(const LevelRow& row) {
   shared.Choice.level = row.number;
   shared.Choice.train = SelectedTrain;
