@@ -62,3 +62,27 @@ BENCHMARK(BM_LevelUnderAutopilot)->DenseRange(1, 10)->Unit(benchmark::kMilliseco
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// A load of the gameplay scene for one level: its file read and the scene built, against reading every
+// level's file and building the same scene, as a load did while every layout was built.
+void BM_GameplaySceneLoad(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double chosenSeconds = 0, everySeconds = 0;
+  for (auto _ : state) {
+    using Clock = std::chrono::steady_clock;
+    auto load = [&](auto read) {
+      ResetSharedState();
+      const auto start = Clock::now();
+      const content::GameplayLevels levels = read();
+      engine::World w;
+      w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, levels, {level, 1}); });
+      return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    chosenSeconds += load([&] { return content::LoadLevel(content::LevelsFolder(), level); });
+    everySeconds += load([] { return content::LoadLevels(content::LevelsFolder()); });
+  }
+  ResetSharedState();
+  state.counters["load_ms"] = 1000.0 * chosenSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_to_reading_every_level"] = chosenSeconds / everySeconds;
+}
+BENCHMARK(BM_GameplaySceneLoad)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The scene with this level alone, past the departure.
   const int n = level.level;
   content::GameplayLevels levels;
+  levels.levels.resize(static_cast<std::size_t>(LevelCount()));
   levels.levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
   ResetSharedState();
   {

@@ -106,7 +106,7 @@ std::string SimMonkey::Run(std::int64_t frames) {
     if (auto manager = GameManager::Instance()) {
       const bool driving = manager->mainstate == MainStates::GAME;
       if (driving && !wasDriving_)
-        if (auto gui = GUIManager::Instance()) ++levels_[content::SelectedLevel(*gui)];
+        ++levels_[shared.Choice.level];
       wasDriving_ = driving;
       ++visited_[ToString(manager->mainstate)];
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/ParseNumber.h"
+#include "progress/LevelTable.h"
 
 const char* SimUsage() {
   return "usage: six-aboard-sim [--data-dir DIR] [--config FILE] [--seed S] [--frames N] [--dt SECONDS]\n"
@@ -10,7 +11,8 @@ const char* SimUsage() {
          "       six-aboard-sim --level N [--train K] [--autoplay | --script FILE] [--record FILE]\n"
          "                      [--transcript FILE] [--data-dir DIR] [--config FILE] [--seed S] [--frames N]\n"
          "  a level run goes from the splash through the menu, the garage and the levels panel by pressing\n"
-         "  widgets, then drives level N (1-10) with train K (1-4); it exits 0 when the level is complete\n"
+         "  widgets, then drives level N with train K (a row each of the level and train tables); it exits 0\n"
+         "  when the level is complete\n"
          "       six-aboard-sim --monkey [--frames N] [--seed S] [--data-dir DIR]\n"
          "  presses random widgets and keys on every screen; exits 1 when a screen gets stuck\n"
          "       six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT\n"
@@ -52,10 +54,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& args) {
       if (v.empty()) return {std::nullopt, "--config needs a file, not an empty string"};
       o.config = v;
     } else if (a == "--level") {
-      if (auto bad = ParseInRange("--level", v, o.level, 1, 10, "a level"); !bad.empty())
+      if (auto bad = ParseInRange("--level", v, o.level, 1, LevelCount(), "a level"); !bad.empty())
         return {std::nullopt, bad};
     } else if (a == "--train") {
-      if (auto bad = ParseInRange("--train", v, o.train, 1, 4, "a train"); !bad.empty())
+      if (auto bad = ParseInRange("--train", v, o.train, 1, TrainCount(), "a train"); !bad.empty())
         return {std::nullopt, bad};
     } else if (a == "--script" || a == "--record" || a == "--transcript") {
       if (v.empty()) return {std::nullopt, a + " needs a file, not an empty string"};

@@ -16,8 +16,8 @@ struct SimOptions {
   float dt = 1.0f / 60.0f;  // real seconds per frame
   int scene = 0;            // build index to start in
   // A level run: from the splash to level `level` with train `train`, by widgets, then a driver.
-  int level = 0;  // 1 to 10; 0 = no level run
-  int train = 1;  // 1 to 4
+  int level = 0;  // a level row; 0 = no level run
+  int train = 1;  // a train row
   bool autoplay = false;
   bool monkey = false;  // random presses and keys over every screen for `frames` frames
   std::filesystem::path script, record, transcript;

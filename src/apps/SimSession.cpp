@@ -7,8 +7,6 @@
 #include "screens/GUIManager.h"
 
 namespace {
-constexpr const char* kTrainButtons[] = {"Train1", "Train2", "Train3", "Train4"};
-constexpr const char* kBuyButtons[] = {"", "buy15k", "buy20k", "buy25k"};
 
 std::string Hash(const std::string& text) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -105,15 +103,17 @@ std::string SimSession::EnterLevel(int level, int train) {
     Press("TrainMenuPlus");
     Frame();
   }
-  const std::string select = kTrainButtons[train - 1];
+  const TrainRow* row = FindTrain(train);
+  if (!row) return "no train " + std::to_string(train);
+  const std::string select = "Train" + std::to_string(train);
   auto selectable = [&] {
     auto* o = world_.Find(select);
     auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
     return b && b->interactable;
   };
   Frame();
-  if (!selectable() && train > 1) {
-    Press(kBuyButtons[train - 1]);
+  if (!selectable() && !row->overlays.empty()) {
+    Press("buy" + std::string(row->overlays));
     Frame();
     Frame();
   }
@@ -122,10 +122,12 @@ std::string SimSession::EnterLevel(int level, int train) {
   Press(select);
   if (!Until([&] { return world_.Find("levelsObj") != nullptr; }, 5)) return "the levels panel did not open";
   Frame();
-  if (level >= 2 && level <= 9 && world_.Find("level" + std::to_string(level) + "lock"))
+  const LevelRow* levelRow = FindLevel(level);
+  if (!levelRow) return "no level " + std::to_string(level);
+  if (!levelRow->lockImage.empty() && world_.Find(std::string(levelRow->lockImage)))
     return "level " + std::to_string(level) + " is locked: complete level " + std::to_string(level - 1) + " first";
   Press("Level" + std::to_string(level));
-  if (!Until([&] { return world_.sceneIndex() == GUIManager::kGameplayScene && state() == MainStates::GAME; }, 30))
+  if (!Until([&] { return world_.sceneIndex() == kGameplayScene && state() == MainStates::GAME; }, 30))
     return "level " + std::to_string(level) + " did not start";
   levelFrame_ = 0;
   Note("level " + std::to_string(level) + " train " + std::to_string(train));

@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
   content::GameplayLevels levels;
   std::optional<content::Autopilot> pilot;
   if (o.autoplay && o.level) {
-    levels = content::LoadLevels(content::LevelsFolder());
-    if (const auto& level = levels.levels[static_cast<std::size_t>(o.level - 1)]) pilot.emplace(*level);
+    levels = content::LoadLevel(content::LevelsFolder(), o.level);
+    if (const content::LevelData* level = levels.Find(o.level)) pilot.emplace(*level);
   }
 
   // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.

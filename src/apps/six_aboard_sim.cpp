@@ -125,16 +125,15 @@ int main(int argc, char** argv) {
     }
     content::GameplayLevels levels;
     if (o.autoplay) {
-      levels = content::LoadLevels(content::LevelsFolder());
-      const auto& level = levels.levels[static_cast<std::size_t>(o.level - 1)];
-      if (!level) {
+      levels = content::LoadLevel(content::LevelsFolder(), o.level);
+      if (!levels.Find(o.level)) {
         for (const std::string& e : levels.errors) std::cerr << "six-aboard-sim: " << e << "\n";
         return 2;
       }
     }
     session = std::make_unique<SimSession>(world, o.dt);
     status = RunLevel(*session, o, script,
-                      o.autoplay ? &*levels.levels[static_cast<std::size_t>(o.level - 1)] : nullptr, frame);
+                      o.autoplay ? levels.Find(o.level) : nullptr, frame);
   } else if (o.monkey) {
     session = std::make_unique<SimSession>(world, o.dt);
     SimMonkey monkey(world, *session, o.seed);

@@ -61,37 +61,48 @@ namespace content {
 
 // ---- 1. Reading -------------------------------------------------------------------------------------
 
+namespace {
+void ReadInto(GameplayLevels& out, const std::filesystem::path& folder, int n) {
+  LevelRead read = ReadLevelFile(folder / LevelFileName(n));
+  out.levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
+  for (std::string& e : read.errors) out.errors.push_back(std::move(e));
+}
+
+// The level the load is for: the screen controller's choice, or the stand-in's.
+int LevelToLoad() { return GUIManager::Instance() ? shared.Choice.level : StandInChoice{}.level; }
+}  // namespace
+
+const LevelData* GameplayLevels::Find(int level) const {
+  if (level < 1 || level > static_cast<int>(levels.size())) return nullptr;
+  const auto& l = levels[static_cast<std::size_t>(level - 1)];
+  return l ? &*l : nullptr;
+}
+
 GameplayLevels LoadLevels(const std::filesystem::path& folder) {
   GameplayLevels out;
-  for (int n = 1; n <= kLevelCount; ++n) {
-    LevelRead read = ReadLevelFile(folder / LevelFileName(n));
-    out.levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
-    for (std::string& e : read.errors) out.errors.push_back(std::move(e));
-  }
+  out.levels.resize(LevelRows().size());
+  for (const LevelRow& row : LevelRows()) ReadInto(out, folder, row.number);
   return out;
 }
 
-namespace {
-// The level the load is for: the screen controller's choice, or the stand-in's first level.
-int LevelToLoad() {
-  const auto gui = GUIManager::Instance();
-  return gui ? gui->SelectedLevel() : StandInChoice{}.level;
+GameplayLevels LoadLevel(const std::filesystem::path& folder, int level) {
+  GameplayLevels out;
+  out.levels.resize(LevelRows().size());
+  if (FindLevel(level)) ReadInto(out, folder, level);
+  return out;
 }
-}  // namespace
 
+// Only the chosen level is read: the others would each build their tracks' curve tables for nothing.
 engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder) {
   auto levels = std::make_shared<GameplayLevels>();
   engine::ScenePreparation prep;
-  for (int n = 1; n <= kLevelCount; ++n)
-    prep.steps.push_back([levels, folder, n]() -> std::string {
-      LevelRead read = ReadLevelFile(folder / LevelFileName(n));
-      levels->levels[static_cast<std::size_t>(n - 1)] = std::move(read.level);
-      for (const std::string& e : read.errors) engine::Debug::Log(e);
-      // Another level's broken file only leaves that layout empty.
-      if (read.errors.empty() || n != LevelToLoad()) return {};
-      return read.errors.size() == 1 ? read.errors.front()
-                                     : read.errors.front() + " (and " + std::to_string(read.errors.size() - 1) + " more)";
-    });
+  prep.steps.push_back([levels, folder]() -> std::string {
+    *levels = LoadLevel(folder, LevelToLoad());
+    for (const std::string& e : levels->errors) engine::Debug::Log(e);
+    const auto& errors = levels->errors;
+    if (errors.empty()) return {};
+    return errors.size() == 1 ? errors.front() : errors.front() + " (and " + std::to_string(errors.size() - 1) + " more)";
+  });
   prep.build = [levels](engine::World& w) { BuildGameplayScene(w, *levels); };
   return prep;
 }
@@ -101,25 +112,9 @@ std::string TrackObjectName(const std::string& id) { return "Track " + id; }
 std::string TrainName(int level, int box) { return "L" + std::to_string(level) + "Train" + std::to_string(box); }
 
 void SelectLevel(GUIManager& gui, int level) {
-  SA_ASSERT(level >= 1 && level <= kLevelCount, "SelectLevel: level 1 to 10");
-  if (level <= 7) {
-    gui.level1 = level;
-  } else if (level == 8) {
-    gui.level3 = 2;
-  } else if (level == 9) {
-    gui.level3 = 1;
-    gui.level1 = 0;
-  } else {
-    gui.level1 = GUIManager::kLevel10Selector;
-  }
-}
-
-int SelectedLevel(const GUIManager& gui) {
-  // The bootstrap carries out every row that holds; the last layout it activates is the one played.
-  if (gui.level3 == 1) return 9;
-  if (gui.level3 == 2) return 8;
-  if (gui.level1 >= 1 && gui.level1 <= 7) return gui.level1;
-  return 10;
+  const LevelRow* row = FindLevel(level);
+  SA_ASSERT(row, "SelectLevel: a level of the level table");
+  gui.ChooseLevel(*row);
 }
 
 namespace {
@@ -323,19 +318,21 @@ void AttachPassenger(GameObject& o) { o.AddComponent<passengers>(); }
 
 // ---- 4. One level -----------------------------------------------------------------------------------
 
-// The levels whose station walks its passengers, by variant; the others board through the train's doors.
-enum class Boarding { Group, Staggered, Doors };
-
 Boarding BoardingOf(int level) {
-  if (level == 1 || level == 3 || level == 9) return Boarding::Group;
-  if (level == 2 || level == 8) return Boarding::Staggered;
-  return Boarding::Doors;
+  const LevelRow* row = FindLevel(level);
+  return row ? row->boarding : Boarding::Doors;
 }
 
-// Index of a level's camera in the station camera list, as the station variants number them.
 int StationCameraIndex(int level) {
-  static constexpr int kIndex[kLevelCount] = {0, 1, 2, 3, 4, 5, 8, 7, 6, 9};
-  return kIndex[level - 1];
+  const LevelRow* row = FindLevel(level);
+  return row ? row->stationCamera : 0;
+}
+
+// The station's camera list holds a slot for every index a row names.
+std::size_t StationCameraSlots() {
+  int most = 0;
+  for (const LevelRow& row : LevelRows()) most = std::max(most, row.stationCamera);
+  return static_cast<std::size_t>(most + 1);
 }
 
 struct SceneParts {
@@ -349,7 +346,7 @@ struct SceneParts {
   GameObject* holdSliderHint;
   engine::Light* sun;
   engine::MaterialRef sky;
-  std::vector<GameObject*> stationCameras;  // kLevelCount entries
+  std::vector<GameObject*> stationCameras;  // StationCameraSlots() entries
   std::vector<GameObject*> stationTargets;
   std::vector<GameObject*> stationTriggers;
 };
@@ -362,7 +359,7 @@ class LevelBuilder {
   void Build(LevelManager& bootstrap) {
     Ground();
     Tracks();
-    for (int box = 1; box <= 4; ++box) bootstrap.Box(level_.level, box) = TrainBox(box);
+    for (int box = 1; box <= BoxCount(); ++box) bootstrap.Box(level_.level, box) = TrainBox(box);
     OtherTrains();
     Zones();
     Crossings();
@@ -459,8 +456,8 @@ class LevelBuilder {
 
     // The garage's train this box carries, so it looks like its show model.
     int shown = box;
-    for (int t = 1; t <= 4; ++t)
-      if (LevelManager::BoxFor(level_.level, t) == box) shown = t;
+    for (const TrainRow& t : TrainRows())
+      if (BoxFor(level_.level, t.number) == box) shown = t.number;
     std::array<TrainCarManager*, kPlayerCars> cars{};
     for (int i = 0; i < kPlayerCars; ++i) {
       const float body = level_.player.start - kCarPitch * static_cast<float>(i);
@@ -764,6 +761,7 @@ GUIManager& PersistentStandIns(World& w, const StandInChoice& choice) {
     gui = &w.CreateObject("GUIManager").AddComponent<GUIManager>();
     gui->SelectedTrain = choice.train;
     SelectLevel(*gui, choice.level);
+    shared.Choice.camera = 1;
   }
   if (!GameManager::Instance()) w.CreateObject("GameManager").AddComponent<GameManager>();
   if (!SoundManager::Instance()) {
@@ -804,7 +802,7 @@ GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anch
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);
-  const GUIManager& gui = PersistentStandIns(w, choice);
+  PersistentStandIns(w, choice);
   ModelKit kit(w);
   const Palette paint = MakePalette(kit);
 
@@ -882,33 +880,30 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
 
   SceneParts parts{w, kit, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, sky, {}, {}, {}};
-  parts.stationCameras.assign(kLevelCount, nullptr);
-  parts.stationTargets.assign(kLevelCount, nullptr);
+  parts.stationCameras.assign(StationCameraSlots(), nullptr);
+  parts.stationTargets.assign(StationCameraSlots(), nullptr);
 
   GameObject& bootstrapObject = w.CreateObject("LevelManager");
   auto& bootstrap = bootstrapObject.AddComponent<LevelManager>();
   bootstrap.Canvas = &hud;
-  std::array<engine::Ref<GameObject>*, kLevelCount> layouts{
-      &bootstrap.M1Level1, &bootstrap.M1Level2, &bootstrap.M1Level3, &bootstrap.M2Level1, &bootstrap.M2Level2,
-      &bootstrap.M2Level3, &bootstrap.M3Level1, &bootstrap.M3Level2, &bootstrap.M4Level1, &bootstrap.M3Level3};
-  // Every layout starts hidden; the bootstrap shows the one the selectors name (level 10 has a row of its own).
-  // Only the layout being loaded is ever shown (another level is another load), so only it gets looks.
-  const int shown = SelectedLevel(gui);  // a stand-in's Awake has not run yet: ask it, not the instance
-  for (int n = 1; n <= kLevelCount; ++n) {
-    GameObject& layout = w.CreateObject(LayoutName(n));
-    *layouts[static_cast<std::size_t>(n - 1)] = &layout;
-    kit.SetBuilding(n == shown);
-    if (const auto& level = levels.levels[static_cast<std::size_t>(n - 1)]) LevelBuilder(parts, *level, layout).Build(bootstrap);
+  // Every layout starts hidden; the bootstrap shows the chosen one. Only that one is built: another level
+  // is another load.
+  const int chosen = shared.Choice.level;
+  GameObject* chosenLayout = nullptr;
+  for (const LevelRow& row : LevelRows()) {
+    GameObject& layout = w.CreateObject(LayoutName(row.number));
+    bootstrap.Layout(row.layout) = &layout;
+    if (row.number == chosen) {
+      chosenLayout = &layout;
+      if (const LevelData* level = levels.Find(row.number)) LevelBuilder(parts, *level, layout).Build(bootstrap);
+    }
     layout.SetActive(false);
   }
-  kit.SetBuilding(true);
-  // Every box list must hold four objects; a broken level's boxes are placeholders.
-  for (int n = 1; n <= kLevelCount; ++n)
-    for (int box = 1; box <= 4; ++box)
-      if (bootstrap.Box(n, box).size() < 4) {
-        GameObject& layout = **layouts[static_cast<std::size_t>(n - 1)];
-        for (int i = 0; i < 4; ++i) bootstrap.Box(n, box).emplace_back(&w.CreateObject("Empty", &layout));
-      }
+  // A broken level's boxes are placeholders, so the bootstrap finds four objects in each.
+  if (chosenLayout)
+    for (int box = 1; box <= BoxCount(); ++box)
+      if (bootstrap.Box(chosen, box).size() < 4)
+        for (int i = 0; i < 4; ++i) bootstrap.Box(chosen, box).emplace_back(&w.CreateObject("Empty", chosenLayout));
   // Levels without a station of their own leave their camera slot empty; the list keeps its indexes.
   for (std::size_t i = 0; i < parts.stationCameras.size(); ++i)
     if (!parts.stationCameras[i]) {

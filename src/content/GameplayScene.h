@@ -1,13 +1,11 @@
-// The gameplay scene "Level1": all ten levels, each an inactive layout built from its level file, with four
-// train boxes per level, the cab controls, the HUD canvas and the bootstrap that turns the scene into the
-// level and train the player chose.
+// The gameplay scene "Level1": a layout for every row of the level table, of which only the chosen level's
+// (`shared.Choice.level`) is built from its level file, with a train box for every train; the cab
+// controls, the HUD canvas and the bootstrap that turns the scene into the level and train chosen.
 //
 // Every file is read and checked before any object exists. A level whose file is broken gets an empty
-// layout (so the bootstrap still has every reference) and its errors are logged and kept in the result;
-// the other levels are built as usual.
+// layout with placeholder boxes, and its errors are logged.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,32 +19,32 @@ class GUIManager;
 namespace content {
 
 struct GameplayLevels {
-  std::array<std::optional<LevelData>, kLevelCount> levels;  // index level - 1; empty when broken
-  std::vector<std::string> errors;                           // every problem of every file
+  std::vector<std::optional<LevelData>> levels;  // index level - 1, a row each; empty when broken or unread
+  std::vector<std::string> errors;               // every problem of every file read
+
+  const LevelData* Find(int level) const;
 };
 
-// Reads and checks level01.json ... level10.json in `folder`.
+// Reads and checks the file of every row of the level table in `folder`.
 GameplayLevels LoadLevels(const std::filesystem::path& folder);
+// The same for one level only; the other rows stay empty.
+GameplayLevels LoadLevel(const std::filesystem::path& folder, int level);
 
-// What a stand-in screen controller holds when the scene is loaded without the menu before it (tests, a
-// runner started in this scene); a persistent one from the menu is left as it is.
+// The choice a stand-in screen controller makes when the scene is loaded without the menu before it
+// (tests, a runner started in this scene); a persistent controller's choice is left as it is.
 struct StandInChoice {
-  int level = 1;  // 1 to 10
-  int train = 1;  // 1 to 4
+  int level = 1;  // a level row
+  int train = 1;  // a train row
 };
 
-// The scene's load in the build list: one step a level file in `folder`, read again on each load so an
-// edited file is picked up by the next restart. A broken file is logged by the step that read it; the file
-// of the level being loaded stops the load there.
+// The scene's load in the build list: one step that reads the chosen level's file in `folder`, read again
+// on each load so an edited file is picked up by the next restart; a broken file stops the load there.
 engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder);
 // The scene from levels already read.
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
 
-// The level selectors as the level buttons set them: 1 to 7 in level1; level 8 sets level3 = 2, level 9
-// sets level3 = 1 and level1 = 0; level 10 sets level1 to the screen controller's level-10 value.
+// What the level button of `level` does to the choice and the selectors, without the load.
 void SelectLevel(GUIManager& gui, int level);
-// The level the selectors name, 10 when they name none of 1 to 9.
-int SelectedLevel(const GUIManager& gui);
 
 // Names the builder gives, so the autopilot and tests find the parts of a level.
 std::string LayoutName(int level);                 // "Level03"

@@ -580,7 +580,7 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName) {
   LevelData level;
   int format = 0;
   r.Integer(root, "format", "", format, true, kLevelFormat, kLevelFormat);
-  r.Integer(root, "level", "", level.level, true, 1, kLevelCount);
+  r.Integer(root, "level", "", level.level, true, 1, LevelCount());
   if (const int named = LevelNumberInName(fileName); named != 0 && level.level != 0 && named != level.level)
     r.Error("/level", "holds level " + std::to_string(level.level) + " but the file is named for level " + std::to_string(named));
   r.String(root, "title", "", level.title, false, false);
@@ -627,7 +627,7 @@ std::filesystem::path LevelsFolder() {
 }
 
 std::string LevelFileName(int level) {
-  SA_ASSERT(level >= 1 && level <= kLevelCount, "LevelFileName: level 1 to 10");
+  SA_ASSERT(level >= 1, "LevelFileName: levels count from 1");
   return std::string("level") + (level < 10 ? "0" : "") + std::to_string(level) + ".json";
 }
 

@@ -19,11 +19,11 @@
 
 #include "platform/splines/ControlPoint.h"
 #include "platform/splines/Curve.h"
+#include "progress/LevelTable.h"
 
 namespace content {
 
 inline constexpr int kLevelFormat = 1;
-inline constexpr int kLevelCount = 10;
 inline constexpr std::size_t kMaxLevelFileBytes = 1 << 20;
 
 // A control point of a track; `point` -1 names the last one (resolved by the reader to its index).
@@ -150,7 +150,7 @@ struct StationData {
 };
 
 struct LevelData {
-  int level = 0;  // 1 to 10
+  int level = 0;  // a level row
   std::string title;
   std::vector<Track> tracks;
   std::vector<ConnectionData> connections;
@@ -201,9 +201,10 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName);
 // The same from a file; a missing, unreadable or oversized file is an error naming it.
 LevelRead ReadLevelFile(const std::filesystem::path& path);
 
-// The folder holding level01.json ... level10.json: $SIX_ABOARD_LEVELS when set, else the repository's.
+// The folder holding level01.json, level02.json, ... (one a row of the level table): $SIX_ABOARD_LEVELS
+// when set, else the repository's.
 std::filesystem::path LevelsFolder();
-// "level01.json" ... "level10.json".
+// "level01.json", ... "level10.json", "level11.json", ...
 std::string LevelFileName(int level);
 
 // World place at `distance` along `track` (clamped to its ends), by the curve the engine builds.

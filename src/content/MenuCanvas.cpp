@@ -181,35 +181,25 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   ui.Label(garage, "GarageTitle", "Choose your train", {0, 300}, {800, 70}, 44);
   gui.TrainMenuMinus = &ui.Button(garage, "TrainMenuMinus", "<", {-540, 0}, "TrainMinus", std::nullopt, {100, 100});
   gui.TrainMenuPlus = &ui.Button(garage, "TrainMenuPlus", ">", {540, 0}, "TrainPlus", std::nullopt, {100, 100});
-  GUIManager::Object* selects[] = {&gui.Train1, &gui.Train2, &gui.Train3, &gui.Train4};
-  const char* selectOps[] = {"SelectTrain1", "SelectTrain2", "SelectTrain3", "SelectTrain4"};
-  for (int i = 0; i < 4; ++i) {
-    GameObject& b =
-        ui.Button(garage, "Train" + std::to_string(i + 1), "Select", {0, -260}, selectOps[i], std::nullopt, {300, 80});
-    b.GetComponent<engine::Button>()->interactable = i == 0;  // bought trains are made interactable
+  // A button, and price overlays for a train that costs something, for every row of the train table.
+  for (const TrainRow& t : TrainRows()) {
+    const std::string op = t.number <= 4 ? "SelectTrain" + std::to_string(t.number) : "ChooseTrain";
+    const std::optional<int> arg = t.number <= 4 ? std::nullopt : std::optional<int>(t.number);
+    GameObject& b = ui.Button(garage, "Train" + std::to_string(t.number), "Select", {0, -260}, op.c_str(), arg, {300, 80});
+    b.GetComponent<engine::Button>()->interactable = t.number == 1;  // bought trains are made interactable
     b.SetActive(false);
-    *selects[i] = &b;
-  }
-  struct Offer {
-    const char* suffix;
-    int price;
-    const char* text;
-    GUIManager::Object GUIManager::*buy, GUIManager::*lock, GUIManager::*select;
-  };
-  const Offer offers[] = {
-      {"15k", 3000, "Buy for 3000 coins", &GUIManager::buy15k, &GUIManager::lock15k, &GUIManager::select15k},
-      {"20k", 6000, "Buy for 6000 coins", &GUIManager::buy20k, &GUIManager::lock20k, &GUIManager::select20k},
-      {"25k", 250, "Buy for 250 gems", &GUIManager::buy25k, &GUIManager::lock25k, &GUIManager::select25k},
-  };
-  for (const Offer& o : offers) {
-    GameObject& lock = ui.Cover(garage, std::string("lock") + o.suffix, "Locked", {0, 215}, {220, 70});
-    GameObject& select = ui.Cover(garage, std::string("select") + o.suffix, "Not bought", {0, -260}, {300, 80});
-    GameObject& buy =
-        ui.Button(garage, std::string("buy") + o.suffix, o.text, {0, -170}, "selectbutton", o.price, {340, 70});
+    gui.SelectButton(t.number) = &b;
+    if (t.overlays.empty()) continue;
+    const std::string suffix(t.overlays);
+    const std::string text =
+        "Buy for " + std::to_string(t.price) + (t.currency == Currency::Gems ? " gems" : " coins");
+    GameObject& lock = ui.Cover(garage, "lock" + suffix, "Locked", {0, 215}, {220, 70});
+    GameObject& select = ui.Cover(garage, "select" + suffix, "Not bought", {0, -260}, {300, 80});
+    GameObject& buy = ui.Button(garage, "buy" + suffix, text, {0, -170}, "selectbutton", t.price, {340, 70});
     for (GameObject* g : {&lock, &select, &buy}) g->SetActive(false);
-    gui.*o.lock = &lock;
-    gui.*o.select = &select;
-    gui.*o.buy = &buy;
+    gui.TrainField("lock" + suffix) = &lock;
+    gui.TrainField("select" + suffix) = &select;
+    gui.TrainField("buy" + suffix) = &buy;
   }
   ui.Button(garage, "menu", "Main menu", {-520, 300}, "menu", std::nullopt, {200, 60});
   // Videos for coins and gems, for a player short of the next train.
@@ -223,15 +213,18 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GameObject& levels = ui.Panel(root, "levelsObj");
   gui.levelsObj = &levels;
   ui.Label(levels, "LevelsTitle", "Choose a level", {0, 290}, {800, 70}, 44);
-  for (int i = 0; i < 10; ++i) {
-    const std::string op = "Level" + std::to_string(i + 1);
-    ui.Button(levels, op, std::to_string(i + 1), LevelSlot(i), op.c_str(), std::nullopt, {180, 120});
+  // A button for every row of the level table (Level1 ... Level10 have operations of their own), with its
+  // lock image over it.
+  for (const LevelRow& row : LevelRows()) {
+    const int i = row.number - 1;
+    const std::string name = "Level" + std::to_string(row.number);
+    const bool own = row.number <= 10;
+    ui.Button(levels, name, std::to_string(row.number), LevelSlot(i), own ? name.c_str() : "PlayLevel",
+              own ? std::nullopt : std::optional<int>(row.number), {180, 120});
   }
-  GUIManager::Object GUIManager::*locks[] = {&GUIManager::level2lock, &GUIManager::level3lock, &GUIManager::level4lock,
-                                             &GUIManager::level5lock, &GUIManager::level6lock, &GUIManager::level7lock,
-                                             &GUIManager::level8lock, &GUIManager::level9lock};
-  for (int n = 2; n <= 9; ++n)
-    gui.*locks[n - 2] = &ui.Cover(levels, "level" + std::to_string(n) + "lock", "Locked", LevelSlot(n - 1), {180, 120});
+  for (const LevelRow& row : LevelRows())
+    if (!row.lockImage.empty())
+      gui.LockImage(row.lockImage) = &ui.Cover(levels, std::string(row.lockImage), "Locked", LevelSlot(row.number - 1), {180, 120});
   ui.Button(levels, "menu_modeSelection", "Garage", {-200, -280}, "menu_modeSelection");
   ui.Button(levels, "menu", "Main menu", {200, -280}, "menu");
 

@@ -41,18 +41,18 @@ void BuildSplash(engine::World& w) {
   text("Subtitle", "Ten lines, four trains, six passengers at every station", -60, 32);
 }
 
-// The garage's four show models on a turntable, and the camera that looks at the menu backdrop ("Finish"),
+// The garage's show models, one a train row, on a turntable, and the camera that looks at the menu backdrop ("Finish"),
 // which the garage switches off while the models are on show.
 void BuildShowroom(engine::World& w) {
   ModelKit kit(w);
-  const char* tags[] = {"1stTrain", "2ndTrain", "3rdTrain", "4thTrain"};
-  for (int i = 0; i < 4; ++i) {
-    auto& model = w.CreateObject(tags[i]);
-    model.SetTag(tags[i]);
+  for (const TrainRow& train : TrainRows()) {
+    const std::string tag(train.showModelTag);
+    auto& model = w.CreateObject(tag);
+    model.SetTag(tag);
     // The look turns about the model's own place, so the tagged object itself stays put.
     auto& turntable = kit.Root(model, glm::vec3(0.0f), glm::angleAxis(glm::radians(150.0f), glm::vec3(0, 1, 0)));
     turntable.AddComponent<Rotate>().Target = &model;
-    const TrainShape shape = ModelKit::ShapeOfTrain(i + 1);
+    const TrainShape shape = ModelKit::ShapeOfTrain(train.number);
     kit.Locomotive(turntable, shape, ModelKit::LiveryOf(shape));
   }
   auto& stage = w.CreateObject("Showroom");
@@ -88,7 +88,7 @@ void BuildMenu(engine::World& w) {
 std::vector<engine::SceneEntry> BuildList() {
   return {{"Splash", BuildSplash, {}},
           {"Menu", BuildMenu, {}},
-          {"Level1", {}, [] { return PrepareGameplayScene(LevelsFolder()); }}};
+          {kGameplaySceneName, {}, [] { return PrepareGameplayScene(LevelsFolder()); }}};
 }
 
 }  // namespace content

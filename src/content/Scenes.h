@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "platform/engine/World.h"
+#include "progress/SceneIndex.h"
 
 namespace content {
 
-inline constexpr int kSplashScene = 0;
-inline constexpr int kMenuScene = 1;
-inline constexpr int kGameplayScene = 2;
+using ::kGameplayScene;
+using ::kMenuScene;
+using ::kSplashScene;
 
 std::vector<engine::SceneEntry> BuildList();
 

@@ -4,10 +4,9 @@
 #include "driving/TrainManager.h"
 #include "platform/engine/Audio.h"
 #include "platform/prefs/PrefsStore.h"
+#include "progress/SceneIndex.h"
 
 namespace {
-constexpr int kMenuScene = 1;
-
 void EnableFollowers(bool enabled) {
   for (SplineController* f : engine::Active<SplineController>()) f->SetEnabled(enabled);
 }
@@ -53,7 +52,7 @@ void GameOver::RestarttButton() { engine::SceneManager::LoadScene(engine::SceneM
 
 void GameOver::Retry() { RestarttButton(); }
 
-void GameOver::menu() { engine::SceneManager::LoadScene(0); }
+void GameOver::menu() { engine::SceneManager::LoadScene(kSplashScene); }
 
 void GameOver::next() {
   const int current = engine::SceneManager::GetActiveSceneIndex();

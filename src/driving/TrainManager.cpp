@@ -8,11 +8,12 @@
 #include "driving/TrainCarManager.h"
 #include "screens/GUIManager.h"
 #include "trackside/GameOverTrigger.h"
+#include "audio/SoundSlots.h"
 
 
 namespace {
-constexpr int kEngine = 0;
-constexpr int kBrakeSound = 4;
+using sound_slots::kBrake;
+using sound_slots::kEngine;
 
 std::array<bool*, 5> BandFlags() {
   return {&TrainManager::forSpeed0, &TrainManager::forSpeed1, &TrainManager::forSpeed2, &TrainManager::forSpeed3,
@@ -142,7 +143,7 @@ void TrainManager::Update() {
 void TrainManager::BrakeSequence() {
   engine::Debug::Log("LetMe Check");
   if (auto* engineSound = Effect(kEngine)) engineSound->volume = 0.05f;
-  if (auto* brakeSound = Effect(kBrakeSound)) {
+  if (auto* brakeSound = Effect(kBrake)) {
     brakeSound->Play();  // restarts on every frame of braking
     brakeSound->spatialBlend = 0.2f;
     brakeSound->volume = 1.0f;

@@ -1,14 +1,30 @@
 #include "progress/LevelManager.h"
 
+#include <array>
+
 #include "audio/SoundManager.h"
 #include "driving/AutoTrainSttings.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
+#include "audio/SoundSlots.h"
 
 
 namespace {
-constexpr int kHorn = 5;
+using sound_slots::kHorn;
+
+using LayoutField = engine::Ref<engine::GameObject> LevelManager::*;
+struct NamedLayout {
+  std::string_view name;
+  LayoutField field;
+};
+constexpr NamedLayout kLayoutFields[] = {
+    {"M1Level1", &LevelManager::M1Level1}, {"M1Level2", &LevelManager::M1Level2},
+    {"M1Level3", &LevelManager::M1Level3}, {"M2Level1", &LevelManager::M2Level1},
+    {"M2Level2", &LevelManager::M2Level2}, {"M2Level3", &LevelManager::M2Level3},
+    {"M3Level1", &LevelManager::M3Level1}, {"M3Level2", &LevelManager::M3Level2},
+    {"M3Level3", &LevelManager::M3Level3}, {"M4Level1", &LevelManager::M4Level1},
+};
 
 using BoxField = LevelManager::TrainBox LevelManager::*;
 constexpr std::array<std::array<BoxField, 4>, 10> kBoxes{{
@@ -34,16 +50,18 @@ void EnableCamera(const char* tag, bool enabled) {
 }
 }  // namespace
 
-int LevelManager::BoxFor(int level, int selectedTrain) {
-  if (selectedTrain < 1 || selectedTrain > 4) return 0;
-  // Levels 1 to 7 were laid out with the boxes in another order.
-  static constexpr std::array<int, 4> kEarlyLevels{3, 4, 1, 2};
-  return level <= 7 ? kEarlyLevels[static_cast<std::size_t>(selectedTrain - 1)] : selectedTrain;
+engine::Ref<engine::GameObject>& LevelManager::Layout(std::string_view field) {
+  for (const NamedLayout& l : kLayoutFields)
+    if (l.name == field) return this->*l.field;
+  if (auto it = extraLayouts_.find(field); it != extraLayouts_.end()) return it->second;
+  return extraLayouts_[std::string(field)];
 }
 
 LevelManager::TrainBox& LevelManager::Box(int level, int box) {
-  SA_ASSERT(level >= 1 && level <= 10 && box >= 1 && box <= 4, "LevelManager::Box: level 1-10, box 1-4");
-  return this->*kBoxes[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(box - 1)];
+  SA_ASSERT(level >= 1 && box >= 1, "LevelManager::Box: level and box count from 1");
+  if (level <= static_cast<int>(kBoxes.size()) && box <= 4)
+    return this->*kBoxes[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(box - 1)];
+  return extraBoxes_["L" + std::to_string(level) + "trainbox" + std::to_string(box)];
 }
 
 void LevelManager::Awake() { instance = this; }
@@ -54,14 +72,16 @@ void LevelManager::Start() {
   ChooseCamera();
 }
 
+// A level the scene was not built with has empty box lists and is passed over.
 void LevelManager::ActivateTrainBoxes() {
-  const int train = GUIManager::Instance()->SelectedTrain;
-  for (int level = 1; level <= 10; ++level) {
-    const int box = BoxFor(level, train);
+  const int train = shared.Choice.train;
+  for (const LevelRow& row : LevelRows()) {
+    const int box = BoxFor(row.number, train);
     if (box == 0) return;
-    TrainBox& objects = Box(level, box);
+    TrainBox& objects = Box(row.number, box);
+    if (objects.empty()) continue;
     if (objects.size() < 4) {
-      engine::Debug::Log("LevelManager: L" + std::to_string(level) + "trainbox" + std::to_string(box) +
+      engine::Debug::Log("LevelManager: L" + std::to_string(row.number) + "trainbox" + std::to_string(box) +
                          " holds " + std::to_string(objects.size()) + " objects, needs 4");
       return;
     }
@@ -70,64 +90,31 @@ void LevelManager::ActivateTrainBoxes() {
 }
 
 void LevelManager::ActivateLayout() {
-  auto gui = GUIManager::Instance();
-  struct Row {
-    bool holds;
-    engine::Ref<engine::GameObject>* first;
-    bool firstActive;
-    engine::Ref<engine::GameObject>* second;  // may be null
-    bool secondActive;
-  };
-  // Every row that holds is carried out, in order; a later one does not cancel an earlier one.
-  const Row rows[] = {
-      {gui->level1 == 1, &M1Level1, true, nullptr, false},
-      {gui->level1 == 2, &M1Level2, true, &M1Level1, false},
-      {gui->level1 == 3, &M1Level3, true, &M1Level2, false},
-      {gui->level1 == 4, &M2Level1, true, &M1Level3, false},
-      {gui->level1 == 5, &M2Level2, true, &M2Level1, false},
-      {gui->level1 == 6, &M2Level3, true, &M2Level2, false},
-      {gui->level1 == 7, &M3Level1, true, &M2Level3, false},
-      {gui->level3 == 2, &M3Level1, false, &M3Level2, true},
-      {gui->level3 == 1, &M3Level1, false, &M4Level1, true},
-      {gui->level1 == GUIManager::kLevel10Selector, &M3Level3, true, &M4Level1, false},
-  };
-  bool any = false;
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    const Row& row = rows[i];
-    if (!row.holds) continue;
-    any = true;
-    GameManager::Instance()->mainstate = MainStates::GAME;
-    SetActive(*row.first, row.firstActive);
-    if (row.second) SetActive(*row.second, row.secondActive);
-    SetActive(Canvas, true);
-    if (auto sound = SoundManager::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
-      sound->s1[kHorn]->Play();
-    if (i == 7)
-      if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
-  }
+  const LevelRow* row = FindLevel(shared.Choice.level);
   // Without a layout the state never becomes GAME and the loading screen would wait forever.
-  if (!any)
-    gui->GiveUpLoading("no level layout for the selectors level1 " + std::to_string(gui->level1) + ", level3 " +
-                       std::to_string(gui->level3));
+  if (!row) {
+    if (auto gui = GUIManager::Instance())
+      gui->GiveUpLoading("no level layout for the chosen level " + std::to_string(shared.Choice.level));
+    return;
+  }
+  GameManager::Instance()->mainstate = MainStates::GAME;
+  SetActive(Layout(row->layout), true);
+  if (!row->replaces.empty()) SetActive(Layout(row->replaces), false);
+  SetActive(Canvas, true);
+  if (auto sound = SoundManager::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
+    sound->s1[kHorn]->Play();
+  if (row->holdsOtherTrains)
+    if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
 }
 
+// The cameras are looked up only when the choice changes; a missing one is skipped.
 void LevelManager::ChooseCamera() {
-  auto gui = GUIManager::Instance();
-  if (gui->cam1) {
-    EnableCamera("MainCamera", true);
-    EnableCamera("Sidecam", false);
-    EnableCamera("Topcam", false);
-  }
-  if (gui->cam2) {
-    EnableCamera("MainCamera", false);
-    EnableCamera("Sidecam", true);
-    EnableCamera("Topcam", false);
-  }
-  if (gui->cam3) {
-    EnableCamera("MainCamera", false);
-    EnableCamera("Sidecam", false);
-    EnableCamera("Topcam", true);
-  }
+  const int camera = shared.Choice.camera;
+  if (camera == shownCamera_ || camera < 1 || camera > 3) return;
+  EnableCamera("MainCamera", camera == 1);
+  EnableCamera("Sidecam", camera == 2);
+  EnableCamera("Topcam", camera == 3);
+  shownCamera_ = camera;
 }
 
 void LevelManager::Update() {

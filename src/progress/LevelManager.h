@@ -1,11 +1,16 @@
-// LevelManager turns the gameplay scene, which holds all ten levels, into the level and train the player
-// chose: when the scene starts it activates the chosen train's box in every level, activates the chosen
-// level's layout (deactivating the one before it), sets the state to GAME, shows the HUD canvas, sounds
-// the horn and enables the chosen camera. Every frame it keeps the camera and the HUD in step with the
-// screen controller's flags.
+// LevelManager turns the gameplay scene into the level and train the player chose (`shared.Choice`):
+// when the scene starts it activates the chosen train's box in every level the scene holds, activates the
+// chosen level's layout (deactivating the one before it), sets the state to GAME, shows the HUD canvas,
+// sounds the horn and enables the chosen camera. It keeps the camera in step with the choice and hides the
+// HUD while the screen controller's hold is up.
+//
+// Layouts and boxes are found by the names the level table gives them: the fields below for the game's
+// ten levels, and a named slot of their own for any further row.
 #pragma once
 
-#include <array>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "progress/SharedState.h"
@@ -36,8 +41,9 @@ class LevelManager : public engine::Component {
   TrainBox L10trainbox1, L10trainbox2, L10trainbox3, L10trainbox4;
   engine::Ref<engine::GameObject> Canvas;  // the in-level HUD canvas
 
-  // Box number (1 to 4) used in `level` (1 to 10) for `selectedTrain`; 0 when the train is outside 1 to 4.
-  static int BoxFor(int level, int selectedTrain);
+  // The layout field a level row names ("M1Level1"); a name that is not one of the fields gets a slot.
+  engine::Ref<engine::GameObject>& Layout(std::string_view field);
+  // Box `box` (1, 2, ...) of level `level` (a row number): LntrainboxK.
   TrainBox& Box(int level, int box);
 
   void Awake() override;
@@ -48,4 +54,8 @@ class LevelManager : public engine::Component {
   void ActivateTrainBoxes();
   void ActivateLayout();
   void ChooseCamera();
+
+  std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> extraLayouts_;
+  std::map<std::string, TrainBox, std::less<>> extraBoxes_;
+  int shownCamera_ = 0;  // the camera choice last applied; 0 none yet
 };

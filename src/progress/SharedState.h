@@ -14,6 +14,7 @@
 #include "platform/ads/AdvertIds.h"
 #include "platform/engine/Ref.h"
 #include "progress/Controls.h"
+#include "progress/LevelTable.h"
 
 class AdsController;
 class AdvertCalls;
@@ -30,7 +31,20 @@ class SoundManager;
 class levelCompleteTrigger;
 class passengers;
 
+// What the player chose for the level being started: made by the screens when a level button (or the
+// next-level button) is pressed, carried into the gameplay scene and read there as it is.
+struct Choice {
+  int level = 0;   // a LevelRow number; 0 none
+  int train = 0;   // a TrainRow number; 0 none
+  int camera = 1;  // gameplay camera 1 (main), 2 (side), 3 (top)
+};
+
 struct SharedState {
+  struct TablesState {
+    std::span<const LevelRow> levels = kLevels;
+    std::span<const TrainRow> trains = kTrains;
+  } Tables;
+  ::Choice Choice;
   struct TrainManagerState {
     float Speed = 0.0f;
     bool Brake = false;

@@ -48,6 +48,7 @@ std::span<const engine::Operation> GUIManager::Operations() const {
       engine::Op<&G::StartLevel>("StartLevel"),
       engine::Op<&G::levelcancel>("levelcancel"),
       engine::Op<&G::LevelsOpenFromMain>("LevelsOpenFromMain"),
+      engine::Op<&G::PlayLevel>("PlayLevel"),
       engine::Op<&G::TrainPlus>("TrainPlus"),
       engine::Op<&G::TrainMinus>("TrainMinus"),
       engine::Op<&G::selectbutton>("selectbutton"),
@@ -56,6 +57,7 @@ std::span<const engine::Operation> GUIManager::Operations() const {
       engine::Op<&G::SelectTrain2>("SelectTrain2"),
       engine::Op<&G::SelectTrain3>("SelectTrain3"),
       engine::Op<&G::SelectTrain4>("SelectTrain4"),
+      engine::Op<&G::ChooseTrain>("ChooseTrain"),
       engine::Op<&G::OnPause>("OnPause"),
       engine::Op<&G::OnResume>("OnResume"),
       engine::Op<&G::OnRestart>("OnRestart"),
@@ -95,6 +97,7 @@ void GUIManager::Start() {
   Show(Cam1);
   cam1 = true;
   cam2 = cam3 = false;
+  shared.Choice.camera = 1;
   pause = mainMeeeeoow = mainmenuuuu = false;
   MissionNumber1 = MissionNumber2 = MissionNumber3 = false;
   TainMenuNumber = 1;
@@ -104,11 +107,7 @@ void GUIManager::Start() {
 }
 
 void GUIManager::FindTrainModels() {
-  auto byTag = [](const char* tag) { return Object(engine::FindWithTag(tag)); };
-  YellowTrain = byTag("1stTrain");
-  BlueTran = byTag("2ndTrain");
-  OrangeTran = byTag("3rdTrain");
-  GreenTrain = byTag("4thTrain");
+  for (const TrainRow& t : TrainRows()) TrainField(t.showModel) = Object(engine::FindWithTag(t.showModelTag));
 }
 
 engine::Routine GUIManager::ShowFirstTrainModel() {
@@ -117,8 +116,7 @@ engine::Routine GUIManager::ShowFirstTrainModel() {
 }
 
 void GUIManager::ShowModel(int train) {
-  const Object* models[] = {&YellowTrain, &BlueTran, &OrangeTran, &GreenTrain};
-  for (int i = 0; i < 4; ++i) SetShown(*models[i], i + 1 == train);
+  for (const TrainRow& t : TrainRows()) SetShown(TrainField(t.showModel), t.number == train);
 }
 
 // ---- menu ----
@@ -186,7 +184,7 @@ void GUIManager::GameHodOn() { Show(gameHUDObj); }
 
 void GUIManager::MainmenuOn() { Hide(loadingscreen); }
 
-void GUIManager::Sceneplay() { LoadSceneInBackground(std::string("Level1")); }
+void GUIManager::Sceneplay() { LoadSceneInBackground(std::string(kGameplaySceneName)); }
 
 // ---- scene loads and their watch ----
 
@@ -214,7 +212,7 @@ void GUIManager::LoadSceneInBackground(const std::string& name) {
 void GUIManager::GiveUpLoading(const std::string& why) {
   engine::Debug::Log("GUIManager: " + why + "; back to the main menu");
   load_.reset();
-  level1 = level2 = level3 = 0;
+  ClearChoice();
   SetState(MainStates::MENU);  // its panel rule clears the hold
   Hide(loadingscreen);
   Show(CoinsGemsHide);

@@ -3,8 +3,8 @@
 // Buttons only set the game state and a few flags, open or close the overlays (settings, privacy, wheel),
 // load scenes and ask for adverts; the per-frame upkeep turns the state into the visible panel set, the
 // menu-music volume and the hold flag `pause`, keeps the balance labels and garage overlays current and
-// handles the back key. The controller also carries the player's choices (train, level selectors,
-// camera) from the menu scene into the gameplay scene.
+// handles the back key. A level button makes the player's `Choice` (level, train, camera) in the shared
+// state, which the gameplay scene reads as it is; the selectors and camera flags are written beside it.
 //
 // Member definitions are spread by concern: GUIManager.cpp (start-up, operation table, menu buttons,
 // shared helpers), GUIManagerLevels.cpp, GUIManagerGarage.cpp, GUIManagerInLevel.cpp,
@@ -12,12 +12,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/UI.h"
+#include "progress/LevelTable.h"
+#include "progress/SceneIndex.h"
 #include "progress/SharedState.h"
 
 class GUIManager : public engine::Component {
@@ -27,16 +31,13 @@ class GUIManager : public engine::Component {
   static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
   static engine::Ref<GUIManager> Instance() { return instance; }
 
-  // Scene indexes of the build list.
-  static constexpr int kSplashScene = 0, kMenuScene = 1, kGameplayScene = 2;
-  // Level 10 has a selector value of its own, set in level1 (levels 1 to 7 use 1 to 7 there).
-  static constexpr std::int32_t kLevel10Selector = 10;
-
   Object mainMenuObj, gameHUDObj, levelsObj, pauseObj, gameOverObj, levelCompleteObj, howToPlayObj, quitObj;
   bool MissionNumber1 = false, MissionNumber2 = false, MissionNumber3 = false;
-  std::int32_t level1 = 0;  // 1 to 7 for levels 1 to 7, kLevel10Selector for level 10
-  std::int32_t level2 = 0;  // only ever reset to 0
-  std::int32_t level3 = 0;  // 2 for level 8, 1 for level 9
+  // The level selectors, written from the chosen level's row (LevelRow::selectors). Nothing reads them
+  // back: the level being played is `shared.Choice.level`.
+  std::int32_t level1 = 0;
+  std::int32_t level2 = 0;
+  std::int32_t level3 = 0;
   Object Cam1;
   bool cam1 = false;
   Object Cam2;
@@ -45,8 +46,8 @@ class GUIManager : public engine::Component {
   bool cam3 = false;
   Object SelectLevel1, SelectLevel2, SelectLevel3;  // mission panels over the levels panel
   Object SelectTrain;                               // garage panel
-  std::int32_t TainMenuNumber = 0;                  // train on show in the garage, 1 to 4
-  std::int32_t SelectedTrain = 0;                   // train chosen for play, 1 to 4; 0 until chosen
+  std::int32_t TainMenuNumber = 0;                  // train on show in the garage, a train row
+  std::int32_t SelectedTrain = 0;                   // train chosen for play, a train row; 0 until chosen
   Object TrainMenuPlus, TrainMenuMinus;             // garage arrows (with a Button)
   Object Train1, Train2, Train3, Train4;            // garage select buttons
   Object loadingscreen;
@@ -101,8 +102,13 @@ class GUIManager : public engine::Component {
   void StartLevel();
   void levelcancel();
   void LevelsOpenFromMain();
-  // Level 1 to 10 that the selectors name, 0 for none.
-  int SelectedLevel() const;
+  // Any level of the table by its number, for buttons beyond Level1 ... Level10.
+  void PlayLevel(int level);
+  // What a level button does to the choice and the selectors, without the load: the choice of `row` with
+  // the train picked in the garage, and the row's selector values.
+  void ChooseLevel(const LevelRow& row);
+  // The lock image field a level row names ("level2lock"); another name gets a slot of its own.
+  Object& LockImage(std::string_view field);
 
   // ---- garage ----
   void TrainPlus();
@@ -113,6 +119,12 @@ class GUIManager : public engine::Component {
   void SelectTrain2();
   void SelectTrain3();
   void SelectTrain4();
+  // Any train of the table by its number, for buttons beyond SelectTrain1 ... SelectTrain4.
+  void ChooseTrain(int train);
+  // The garage fields a train row names: its show model ("YellowTrain"), its overlays ("buy15k",
+  // "lock15k", "select15k") and its select button (Train1 ...); other names get slots of their own.
+  Object& TrainField(std::string_view field);
+  Object& SelectButton(int train);
 
   // ---- in level ----
   void OnPause();
@@ -152,7 +164,7 @@ class GUIManager : public engine::Component {
   void ShowLevelLocks();
   void ApplyUnlockTable();
   void StartLevelLoad(int level);
-  void SetSelectors(int level);
+  void ClearChoice();
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& name);
   // The level loads: in the background, so the loading screen shows how far the level files are read.
@@ -172,4 +184,6 @@ class GUIManager : public engine::Component {
   // The scene load this controller asked for last, until it is done, replaced by a newer one, or failed.
   std::shared_ptr<const engine::AsyncLoad> load_;
   std::string loadWhat_;
+  // Fields of table rows beyond the game's own.
+  std::map<std::string, Object, std::less<>> extraLocks_, extraTrainFields_;
 };

@@ -1,10 +1,14 @@
-// The train garage: the arrows through the four show models, buying trains 2 to 4, picking the train.
+// The train garage: the arrows through the show models, buying the trains that cost something, picking
+// the train. What each train costs, where its price is shown and which model shows it come from its row in
+// the train table.
 #include <algorithm>
-#include <array>
+#include <string>
 
 #include "platform/engine/UI.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
+#include "progress/LevelTable.h"
+#include "progress/SceneIndex.h"
 #include "screens/GUIManager.h"
 #include "screens/ScreenCalls.h"
 
@@ -12,114 +16,123 @@ using namespace screens;
 
 namespace {
 using Field = GUIManager::Object GUIManager::*;
-struct Purchase {
-  int train;
-  int price;
-  prefs::Key balance, bought;  // bought holds 2 once the train is paid for
-  Field buy, lock, select;
+struct NamedField {
+  std::string_view name;
+  Field field;
 };
-constexpr std::array<Purchase, 3> kPurchases{{
-    {2, 3000, "totalscore", "train15kbuy", &GUIManager::buy15k, &GUIManager::lock15k, &GUIManager::select15k},
-    {3, 6000, "totalscore", "train20kbuy", &GUIManager::buy20k, &GUIManager::lock20k, &GUIManager::select20k},
-    {4, 250, "totalgems", "train25kbuy", &GUIManager::buy25k, &GUIManager::lock25k, &GUIManager::select25k},
-}};
+constexpr NamedField kTrainFields[] = {
+    {"YellowTrain", &GUIManager::YellowTrain}, {"BlueTran", &GUIManager::BlueTran},
+    {"OrangeTran", &GUIManager::OrangeTran},   {"GreenTrain", &GUIManager::GreenTrain},
+    {"buy15k", &GUIManager::buy15k},           {"lock15k", &GUIManager::lock15k},
+    {"select15k", &GUIManager::select15k},     {"buy20k", &GUIManager::buy20k},
+    {"lock20k", &GUIManager::lock20k},         {"select20k", &GUIManager::select20k},
+    {"buy25k", &GUIManager::buy25k},           {"lock25k", &GUIManager::lock25k},
+    {"select25k", &GUIManager::select25k},     {"Train1", &GUIManager::Train1},
+    {"Train2", &GUIManager::Train2},           {"Train3", &GUIManager::Train3},
+    {"Train4", &GUIManager::Train4},
+};
+
+std::string_view BalanceKey(Currency c) { return c == Currency::Gems ? "totalgems" : "totalscore"; }
 
 void SetState(MainStates state) {
   if (auto game = GameManager::Instance()) game->mainstate = state;
 }
 }  // namespace
 
-void GUIManager::ShowOverlaysOf(int train) {
-  for (const Purchase& p : kPurchases)
-    for (Field f : {p.buy, p.lock, p.select}) SetShown(this->*f, p.train == train);
+GUIManager::Object& GUIManager::TrainField(std::string_view field) {
+  for (const NamedField& f : kTrainFields)
+    if (f.name == field) return this->*f.field;
+  if (auto it = extraTrainFields_.find(field); it != extraTrainFields_.end()) return it->second;
+  return extraTrainFields_[std::string(field)];
 }
 
-// The arrows never test the bounds: the previous arrow is off at train 1 and the next arrow at train 4.
+GUIManager::Object& GUIManager::SelectButton(int train) { return TrainField("Train" + std::to_string(train)); }
+
+void GUIManager::ShowOverlaysOf(int train) {
+  for (const TrainRow& t : TrainRows()) {
+    if (t.overlays.empty()) continue;
+    for (const char* kind : {"buy", "lock", "select"}) SetShown(TrainField(kind + std::string(t.overlays)), t.number == train);
+  }
+}
+
+// The arrows never test the bounds: the previous arrow is off at the first train and the next arrow at
+// the last.
 void GUIManager::TrainPlus() {
   ++TainMenuNumber;
-  switch (TainMenuNumber) {
-    case 1:
-      ShowModel(1);
-      ShowOverlaysOf(0);
-      break;
-    case 4:
-      engine::Debug::Log("when train no 4 clicked");
-      ShowModel(4);
-      SetInteractable(TrainMenuPlus, false);
-      SetInteractable(TrainMenuMinus, true);
-      ShowOverlaysOf(4);
-      break;
-    case 2:
-    case 3:
-      ShowModel(TainMenuNumber);
-      ShowOverlaysOf(TainMenuNumber);
-      SetInteractable(TrainMenuMinus, true);
-      break;
-    default:
-      break;
+  const int last = TrainCount();
+  if (TainMenuNumber == 1) {
+    ShowModel(1);
+    ShowOverlaysOf(0);
+  } else if (TainMenuNumber == last) {
+    engine::Debug::Log("when train no " + std::to_string(last) + " clicked");
+    ShowModel(last);
+    SetInteractable(TrainMenuPlus, false);
+    SetInteractable(TrainMenuMinus, true);
+    ShowOverlaysOf(last);
+  } else if (TainMenuNumber > 1 && TainMenuNumber < last) {
+    ShowModel(TainMenuNumber);
+    ShowOverlaysOf(TainMenuNumber);
+    SetInteractable(TrainMenuMinus, true);
   }
 }
 
 void GUIManager::TrainMinus() {
   --TainMenuNumber;
-  switch (TainMenuNumber) {
-    case 1:
-      ShowModel(1);
-      SetInteractable(TrainMenuPlus, true);
-      SetInteractable(TrainMenuMinus, false);
-      ShowOverlaysOf(0);
-      break;
-    case 3:
-    case 2:
-      ShowModel(TainMenuNumber);
-      SetInteractable(TrainMenuPlus, true);
-      ShowOverlaysOf(TainMenuNumber);
-      break;
-    default:
-      break;
+  if (TainMenuNumber == 1) {
+    ShowModel(1);
+    SetInteractable(TrainMenuPlus, true);
+    SetInteractable(TrainMenuMinus, false);
+    ShowOverlaysOf(0);
+  } else if (TainMenuNumber > 1 && TainMenuNumber < TrainCount()) {
+    ShowModel(TainMenuNumber);
+    SetInteractable(TrainMenuPlus, true);
+    ShowOverlaysOf(TainMenuNumber);
   }
 }
 
 void GUIManager::selectbutton(int price) {
-  const auto* p = std::ranges::find(kPurchases, price, &Purchase::price);
-  if (p == kPurchases.end()) return;  // another price changes nothing
+  const auto rows = TrainRows();
+  const auto t = std::ranges::find_if(rows, [price](const TrainRow& r) { return r.currency != Currency::Free && r.price == price; });
+  if (t == rows.end()) return;  // another price changes nothing
   auto& store = engine::Prefs();
-  const std::int32_t balance = store.GetInt(p->balance);
+  const std::string_view balanceKey = BalanceKey(t->currency);
+  const std::int32_t balance = store.GetInt(balanceKey);
   if (balance < price) {
     Show(cashnotenoughpanel);
     return;
   }
-  store.SetInt(p->balance, balance - price);
-  const auto& label = p->balance.text() == "totalgems" ? totalgems : totalscore;
+  store.SetInt(balanceKey, balance - price);
+  const auto& label = t->currency == Currency::Gems ? totalgems : totalscore;
   if (label) label->text = std::to_string(balance - price);
-  store.SetInt(p->bought, 2);
+  store.SetInt(t->purchaseKey, 2);
 }
 
 void GUIManager::closecasherrorpanel() { Hide(cashnotenoughpanel); }
 
-namespace {
-void Pick(GUIManager& gui, int train) {
-  gui.SelectedTrain = train;
-  Show(gui.levelsObj);
-  Hide(gui.SelectTrain);
+void GUIManager::ChooseTrain(int train) {
+  if (!FindTrain(train)) {
+    engine::Debug::Log("GUIManager: no train " + std::to_string(train) + " in the train table");
+    return;
+  }
+  SelectedTrain = train;
+  Show(levelsObj);
+  Hide(SelectTrain);
   SetState(MainStates::LEVELS);
   SetFinishCamera(true);
   Interstitial();
 }
-}  // namespace
 
-void GUIManager::SelectTrain1() { Pick(*this, 1); }
-void GUIManager::SelectTrain2() { Pick(*this, 2); }
-void GUIManager::SelectTrain3() { Pick(*this, 3); }
-void GUIManager::SelectTrain4() { Pick(*this, 4); }
+void GUIManager::SelectTrain1() { ChooseTrain(1); }
+void GUIManager::SelectTrain2() { ChooseTrain(2); }
+void GUIManager::SelectTrain3() { ChooseTrain(3); }
+void GUIManager::SelectTrain4() { ChooseTrain(4); }
 
 void GUIManager::UpkeepPurchases() {
-  static constexpr std::array<Field, 3> kSelect{&GUIManager::Train2, &GUIManager::Train3, &GUIManager::Train4};
-  for (std::size_t i = 0; i < kPurchases.size(); ++i) {
-    const Purchase& p = kPurchases[i];
-    if (engine::Prefs().GetInt(p.bought) != 2) continue;
-    for (Field f : {p.buy, p.lock, p.select}) Hide(this->*f);
-    SetInteractable(this->*kSelect[i], true);
+  for (const TrainRow& t : TrainRows()) {
+    if (t.purchaseKey.empty() || engine::Prefs().GetInt(t.purchaseKey) != 2) continue;
+    if (!t.overlays.empty())
+      for (const char* kind : {"buy", "lock", "select"}) Hide(TrainField(kind + std::string(t.overlays)));
+    SetInteractable(SelectButton(t.number), true);
   }
 }
 
@@ -127,13 +140,13 @@ void GUIManager::UpkeepGarageButton() {
   if (engine::SceneManager::GetActiveSceneIndex() != kMenuScene) return;
   // The show models belong to the menu scene: after a level they are new copies, all on show, until the
   // garage takes them over again with the train it had on show.
-  if (!YellowTrain && engine::FindWithTag("1stTrain")) {
+  const TrainRow* first = FindTrain(1);
+  if (first && !TrainField(first->showModel) && engine::FindWithTag(first->showModelTag)) {
     FindTrainModels();
     ShowModel(TainMenuNumber);
   }
-  if (TainMenuNumber < 1 || TainMenuNumber > 4 || TainMenuNumber == oldtrainnumber) return;
-  const Object* buttons[] = {&Train1, &Train2, &Train3, &Train4};
-  for (int i = 0; i < 4; ++i) SetShown(*buttons[i], i + 1 == TainMenuNumber);
+  if (!FindTrain(TainMenuNumber) || TainMenuNumber == oldtrainnumber) return;
+  for (const TrainRow& t : TrainRows()) SetShown(SelectButton(t.number), t.number == TainMenuNumber);
   SetFinishCamera(false);
   oldtrainnumber = TainMenuNumber;
 }

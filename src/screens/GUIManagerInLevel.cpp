@@ -1,5 +1,6 @@
 // The in-level screens: the HUD buttons (pause, cameras, horn), the pause, game-over and level-complete
 // panels, the two calls the gameplay components make when a level ends, and the pause on focus loss.
+#include "audio/SoundSlots.h"
 #include "driving/TrainManager.h"
 #include "platform/engine/Audio.h"
 #include "progress/GameManager.h"
@@ -10,8 +11,6 @@
 using namespace screens;
 
 namespace {
-constexpr int kHornEffect = 5;
-
 void SetState(MainStates state) {
   if (auto game = GameManager::Instance()) game->mainstate = state;
 }
@@ -54,11 +53,12 @@ void GUIManager::OnRestart() {
   BannerHide();
 }
 
-// Moves from level N to level N + 1 with the selectors N + 1 has from its own button; after the last
-// level it goes back to the levels panel.
+// Moves on to the row after the level played, with the selectors it has from its own button; after the
+// last row, or from a level whose row says so, it goes back to the levels panel.
 void GUIManager::OnNextLevel() {
-  const int next = SelectedLevel() + 1;
-  if (next < 2 || next > 10) {
+  const LevelRow* played = FindLevel(shared.Choice.level);
+  const LevelRow* next = played && played->next == AfterLevel::FollowingRow ? FollowingLevel(*played) : nullptr;
+  if (!next) {
     OnMainMenu();
     return;
   }
@@ -67,7 +67,8 @@ void GUIManager::OnNextLevel() {
   Show(CoinsGemsHide);
   SetState(MainStates::LOADING);
   Hide(gameHUDObj);
-  SetSelectors(next);
+  level1 = level2 = level3 = 0;
+  ChooseLevel(*next);
   Invoke("MainmenuOn", 2.0f);
   ApplyUnlockTable();
   BannerHide();
@@ -81,7 +82,7 @@ void GUIManager::OnMainMenu() {
   pause = true;
   mainmenuuuu = true;
   LoadScene(kMenuScene);
-  level1 = level2 = level3 = 0;
+  ClearChoice();
   Show(CoinsGemsHide);
   SetInteractable(TrainMenuPlus, true);
   if (TainMenuNumber == 1) {
@@ -112,6 +113,7 @@ void GUIManager::GameOver() {
 
 namespace {
 void ChooseCamera(GUIManager& gui, int camera) {
+  shared.Choice.camera = camera;
   gui.cam1 = camera == 1;
   gui.cam2 = camera == 2;
   gui.cam3 = camera == 3;
@@ -125,4 +127,4 @@ void GUIManager::camera1() { ChooseCamera(*this, 1); }
 void GUIManager::camera2() { ChooseCamera(*this, 2); }
 void GUIManager::camera3() { ChooseCamera(*this, 3); }
 
-void GUIManager::Horn() { PlayEffect(kHornEffect); }
+void GUIManager::Horn() { PlayEffect(sound_slots::kHorn); }

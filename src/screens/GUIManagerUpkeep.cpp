@@ -16,11 +16,11 @@
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 #include "screens/ScreenCalls.h"
+#include "audio/SoundSlots.h"
 
 using namespace screens;
 
 namespace {
-constexpr int kHudShownEffect = 1;
 
 void SetState(MainStates state) {
   if (auto game = GameManager::Instance()) game->mainstate = state;
@@ -133,7 +133,7 @@ void GUIManager::UpkeepPanels() {
   switch (state) {
     case MainStates::GAME:
       Hide(CoinsGemsHide);
-      PlayEffect(kHudShownEffect);
+      PlayEffect(sound_slots::kHudShown);
       SetMenuMusic(0);
       Hide(loadingscreen);
       pause = false;

@@ -4,6 +4,7 @@
 
 #include "platform/prefs/PrefsStore.h"
 #include "screens/ScreenCalls.h"
+#include "progress/SceneIndex.h"
 
 using namespace screens;
 
@@ -53,5 +54,5 @@ void Mainmenu::SelectionPlay() {
 
 void Mainmenu::level01() {
   Hide(LevelSelection);
-  engine::SceneManager::LoadScene(std::string_view("Level1"));
+  engine::SceneManager::LoadScene(std::string_view(kGameplaySceneName));
 }

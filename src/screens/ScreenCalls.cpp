@@ -4,6 +4,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "rewards/AdvertCalls.h"
+#include "audio/SoundSlots.h"
 
 namespace screens {
 
@@ -55,8 +56,9 @@ void PlayEffect(int slot) {
 
 void SetMenuMusic(float volume) {
   auto sound = SoundManager::Instance();
-  if (!sound || sound->m1.empty() || !sound->m1[0]) return;
-  sound->m1[0]->volume = volume;
+  constexpr auto kMusic = static_cast<std::size_t>(sound_slots::kMenuMusic);
+  if (!sound || sound->m1.size() <= kMusic || !sound->m1[kMusic]) return;
+  sound->m1[kMusic]->volume = volume;
 }
 
 }  // namespace screens

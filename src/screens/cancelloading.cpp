@@ -1,6 +1,8 @@
 #include "screens/cancelloading.h"
 
 #include "progress/GameManager.h"
+#include "progress/LevelTable.h"
+#include "progress/SceneIndex.h"
 #include "screens/GUIManager.h"
 #include "screens/ScreenCalls.h"
 
@@ -10,7 +12,7 @@ void cancelloading::Start() {
   auto gui = GUIManager::Instance();
   auto game = GameManager::Instance();
   if (!gui || !game || !gui->mainMeeeeoow) return;
-  const bool inMenu = engine::SceneManager::GetActiveSceneIndex() == GUIManager::kMenuScene;
+  const bool inMenu = engine::SceneManager::GetActiveSceneIndex() == kMenuScene;
   if (inMenu && gui->mainmenuuuu) {
     game->mainstate = MainStates::MENU;
     gui->mainmenuuuu = false;
@@ -23,11 +25,14 @@ void cancelloading::Start() {
       game->mainstate = state;
       Hide(gui->loadingscreen);
     };
+    // The selector values of the level chosen last, as its row writes them.
+    const LevelRow* row = FindLevel(shared.Choice.level);
+    const SelectorValues s = row ? row->selectors : SelectorValues{};
     if (gui->MissionNumber1)
-      toMission(gui->SelectLevel1, gui->level1 == 3 ? MainStates::LEVEL2 : MainStates::LEVEL1);
+      toMission(gui->SelectLevel1, s.level1 == 3 ? MainStates::LEVEL2 : MainStates::LEVEL1);
     else if (gui->MissionNumber2)
-      toMission(gui->SelectLevel2, gui->level2 == 3 ? MainStates::LEVEL3 : MainStates::LEVEL2);
-    if (gui->MissionNumber3) toMission(gui->SelectLevel3, gui->level3 == 3 ? MainStates::MENU : MainStates::LEVEL3);
+      toMission(gui->SelectLevel2, s.level2 == 3 ? MainStates::LEVEL3 : MainStates::LEVEL2);
+    if (gui->MissionNumber3) toMission(gui->SelectLevel3, s.level3 == 3 ? MainStates::MENU : MainStates::LEVEL3);
   }
   gui->mainMeeeeoow = false;
 }

@@ -1,6 +1,7 @@
 #include "screens/splash1.h"
 
 #include "screens/ScreenCalls.h"
+#include "progress/SceneIndex.h"
 
 std::span<const engine::Operation> splash1::Operations() const {
   static constexpr engine::Operation ops[] = {engine::Op<&splash1::UpdateA>("UpdateA")};
@@ -10,7 +11,7 @@ std::span<const engine::Operation> splash1::Operations() const {
 void splash1::Start() { Invoke("UpdateA", 7.0f); }
 
 void splash1::UpdateA() {
-  load_ = engine::SceneManager::LoadSceneAsync(1);
+  load_ = engine::SceneManager::LoadSceneAsync(kMenuScene);
   screens::Interstitial();
   screens::BannerHide();
 }

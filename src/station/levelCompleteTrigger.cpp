@@ -6,7 +6,7 @@
 
 #include "driving/TrainManager.h"
 #include "platform/engine/Animation.h"
-#include "screens/GUIManager.h"
+#include "progress/LevelTable.h"
 #include "util/SceneRefs.h"
 
 namespace {
@@ -37,21 +37,17 @@ void WalkTowards(engine::GameObject* passengersGroup, engine::GameObject* positi
   passenger->transform().SetPosition(distance <= maxStep || distance == 0.0f ? to : from + gap / distance * maxStep);
 }
 
-// The station variant the level selectors name: camera index and camera flag (1 ... 9); flag 0 for none.
+// The station variant of the level being played: camera index and camera flag (1 ... 9); flag 0 for a
+// level whose passengers board through the doors.
 struct Variant {
   bool group;
   int camera;
   int flag;
 };
 Variant StationVariant() {
-  auto gui = GUIManager::Instance();
-  if (!gui) return {false, 0, 0};
-  if (gui->level1 == 1) return {true, 0, 1};
-  if (gui->level1 == 2) return {false, 1, 2};
-  if (gui->level1 == 3) return {true, 2, 3};
-  if (gui->level3 == 1) return {true, 6, 7};
-  if (gui->level3 == 2) return {false, 7, 8};
-  return {false, 0, 0};
+  const LevelRow* row = FindLevel(shared.Choice.level);
+  if (!row || row->boarding == Boarding::Doors) return {false, 0, 0};
+  return {row->boarding == Boarding::Group, row->stationCamera, row->stationCamera + 1};
 }
 }  // namespace
 

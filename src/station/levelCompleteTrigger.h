@@ -1,6 +1,7 @@
 // levelCompleteTrigger: the trigger at a level's final station. The player's train entering it arms the
 // station stop, switches to the level's station camera and starts the six passengers walking, all
-// together (levels 1, 3, 9) or released one every 2 s (levels 2, 8); other levels have no station here.
+// together or released one every 2 s, as the chosen level's row says; a level boarding through the doors
+// has no station walk here.
 // Every physics step it walks the passengers towards their places and eases the station camera towards
 // its target pose. Its static station state is shared with the passengers and the crash trigger.
 #pragma once

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/prefs/PrefsStore.h"
+#include "progress/LevelTable.h"
 #include "screens/GUIManager.h"
 #include "station/levelCompleteTrigger.h"
 
@@ -23,8 +24,8 @@ void passengers::Awake() { instance = this; }
 void passengers::Start() { levelscore = 0; }
 
 bool passengers::GroupBoarding() {
-  auto gui = GUIManager::Instance();
-  return gui && (gui->level1 == 1 || gui->level1 == 3 || gui->level3 == 1);
+  const LevelRow* row = FindLevel(shared.Choice.level);
+  return row && row->boarding == Boarding::Group;
 }
 
 void passengers::OnTriggerEnter(engine::Collider& other) {

@@ -26,7 +26,7 @@ class passengers : public engine::Component {
   static constexpr std::int32_t& levelscore = shared.passengers.levelscore;  // coins of the completed level; 0 whenever a passengers component starts
   static constexpr std::int32_t& LevelGems = shared.passengers.LevelGems;   // gems of the last completed level; never reset
 
-  // Levels 1, 3 and 9 board all six passengers together.
+  // The chosen level's row boards all six passengers together (levels 1, 3 and 9).
   static bool GroupBoarding();
 
   // Pays the reward and ends the level. The balances and the next level's unlock are written in this one

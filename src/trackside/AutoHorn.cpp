@@ -2,9 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "trackside/HintCountdown.h"
+#include "audio/SoundSlots.h"
 
 namespace {
-constexpr int kHorn = 5;
+using sound_slots::kHorn;
 }
 
 void AutoHorn::Awake() { instance = this; }

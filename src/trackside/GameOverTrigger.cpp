@@ -2,6 +2,7 @@
 
 #include "driving/TrainManager.h"
 #include "platform/engine/Animation.h"
+#include "progress/LevelTable.h"
 #include "screens/GUIManager.h"
 #include "station/levelCompleteTrigger.h"
 #include "station/passengers.h"
@@ -35,11 +36,11 @@ void GameOverTrigger::StopPassengers() {
   SetWalk(*group, 0, "walk", 2);
   for (int k = 1; k <= 4; ++k) SetWalk(*group, k, "malewalk", 2);
   SetWalk(*group, 5, "walk", 2);
-  auto gui = GUIManager::Instance();
-  if (!gui) return;
-  if (passengers::GroupBoarding())
+  const LevelRow* row = FindLevel(shared.Choice.level);
+  if (!row) return;
+  if (row->boarding == Boarding::Group)
     levelCompleteTrigger::walkBool = false;
-  else if (gui->level1 == 2 || gui->level3 == 2)
+  else if (row->boarding == Boarding::Staggered)
     levelCompleteTrigger::pass.fill(false);
 }
 

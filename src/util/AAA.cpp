@@ -1,8 +1,6 @@
 #include "util/AAA.h"
 
-namespace {
-constexpr int kMenuScene = 1;
-}
+#include "progress/SceneIndex.h"
 
 void AAA::Awake() { Invoke("Up", 3.0f); }
 

@@ -64,16 +64,16 @@ class GameplayScene : public test_support::WorldTest {
 
 TEST_F(GameplayScene, EveryLevelAndTrainStartsOnItsOwnLayout) {
   ASSERT_TRUE(Levels().errors.empty()) << Levels().errors.front();
-  for (int level = 1; level <= content::kLevelCount; ++level)
+  for (int level = 1; level <= LevelCount(); ++level)
     for (int train = 1; train <= 4; ++train) {
       SCOPED_TRACE(testing::Message() << "level " << level << " train " << train);
       engine::World w;
       ResetSharedState();
       w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {level, train}); });
       w.Frame(test_support::kFrame);
-      for (int n = 1; n <= content::kLevelCount; ++n)
+      for (int n = 1; n <= LevelCount(); ++n)
         EXPECT_EQ(Named(w, content::LayoutName(n))->activeInHierarchy(), n == level) << "layout " << n;
-      const int box = LevelManager::BoxFor(level, train);
+      const int box = BoxFor(level, train);
       for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(Named(w, content::TrainName(level, k))->activeInHierarchy(), k == box) << "box " << k;
       EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::GAME);
@@ -268,7 +268,7 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
 // Every level, driven well, ends at its station over its route, touching nothing that ends a level; six
 // passengers board, the reward is paid once and the next level opens.
 TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
-  for (int n = 1; n <= content::kLevelCount; ++n) {
+  for (int n = 1; n <= LevelCount(); ++n) {
     SCOPED_TRACE(testing::Message() << "level " << n);
     const Play play = PlayLevel(n, 1 + n % 4, true);
     std::printf("level %2d: %3.0f s%s\n", n, play.seconds, play.waited ? ", waited at a crossing" : "");
@@ -310,7 +310,7 @@ TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
 // Every level can be failed: flat out with no lever and no brake, the train meets something and the level
 // ends in game over.
 TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
-  for (int n = 1; n <= content::kLevelCount; ++n) {
+  for (int n = 1; n <= LevelCount(); ++n) {
     SCOPED_TRACE(testing::Message() << "level " << n);
     const Play play = PlayLevel(n, 1, false, 240);
     ASSERT_FALSE(play.touched.empty());
@@ -335,7 +335,7 @@ TEST(Doors, EachWaitingPassengerBoardsOnce) {
   engine::World w;
   ResetSharedState();
   w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, Levels(), {4, 1}); });
-  const int box = LevelManager::BoxFor(4, 1);
+  const int box = BoxFor(4, 1);
   auto& doors = Named(w, content::TrainName(4, box) + " Doors")->AddComponent<EntryRecorder>();
   content::Autopilot pilot(*Levels().levels[3]);
   for (int frame = 0; frame < 60 * 300 && pilot.phase() != content::Autopilot::Phase::AtStation; ++frame) {
@@ -350,7 +350,7 @@ TEST(Doors, EachWaitingPassengerBoardsOnce) {
   EXPECT_EQ(passengers, (std::vector<std::string>{"pass1", "pass2", "pass3", "pass4", "pass5", "pass6"}));
 }
 
-// A broken file leaves its level empty, names the problem in the log, and the other levels build.
+// A broken file leaves its level empty, with placeholder boxes, and names the problem in the log.
 TEST(BrokenLevel, IsLeftEmptyAndReported) {
   const auto dir = std::filesystem::temp_directory_path() / "sa-broken-level";
   std::filesystem::remove_all(dir);
@@ -371,11 +371,11 @@ TEST(BrokenLevel, IsLeftEmptyAndReported) {
   w.Frame(test_support::kFrame);
   EXPECT_TRUE(w.LogContains(levels.errors.front()));
   EXPECT_EQ(w.FindObjectsOfType<splines::Spline>().size(), 0u) << "no track at all in the chosen level";
-  EXPECT_NE(Named(w, content::LayoutName(4))->transform().Find(content::TrackObjectName("main")), nullptr);
+  EXPECT_EQ(Named(w, content::LayoutName(5))->transform().childCount(), 4 * 4) << "only placeholder boxes";
 }
 
-// Loaded in the background, the scene reads a level file a frame and logs a broken one at its step; the
-// file of the level being loaded stops the load and the menu stays.
+// Loaded in the background, the scene reads only the chosen level's file: another level's broken file is
+// never read, and the chosen one's stops the load and the menu stays.
 TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
   struct Case {
     const char* file;
@@ -398,25 +398,20 @@ TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
                     {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
     w.LoadSceneNow(0);
     auto load = w.LoadSceneAsync(1);
-    const int broken = std::stoi(std::string(c.file).substr(5, 2));
     auto logged = [&] {
       for (const std::string& line : w.logLines())
         if (line.rfind(std::string(c.file) + ": ", 0) == 0) return true;
       return false;
     };
-    for (int frame = 1; frame <= broken; ++frame) {
-      EXPECT_FALSE(logged()) << "before its step, frame " << frame;
-      w.Frame(test_support::kFrame);
-    }
-    EXPECT_TRUE(logged()) << "at the step that read it";
-    for (int frame = 0; frame < 12 && !load->isDone; ++frame) w.Frame(test_support::kFrame);
+    for (int frame = 0; frame < 12 && !load->isDone && load->error.empty(); ++frame) w.Frame(test_support::kFrame);
+    EXPECT_EQ(logged(), !c.loads);
     std::filesystem::remove_all(dir);
     EXPECT_EQ(load->isDone, c.loads);
     if (c.loads) {
       w.Frame(test_support::kFrame);
       EXPECT_EQ(w.sceneName(), "Level1");
       EXPECT_TRUE(Named(w, content::LayoutName(8))->activeInHierarchy());
-      EXPECT_EQ(Named(w, content::LayoutName(5))->transform().childCount(), 4 * 4) << "only placeholder boxes";
+      EXPECT_EQ(Named(w, content::LayoutName(5))->transform().childCount(), 0) << "a level not chosen is not built";
     } else {
       EXPECT_EQ(w.sceneName(), "Menu");
       EXPECT_EQ(load->error.rfind("level08.json: ", 0), 0u) << load->error;

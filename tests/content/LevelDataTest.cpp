@@ -13,7 +13,7 @@ using content::LevelRead;
 using nlohmann::json;
 
 TEST(LevelFiles, TheTenLevelsReadClean) {
-  for (int n = 1; n <= content::kLevelCount; ++n) {
+  for (int n = 1; n <= LevelCount(); ++n) {
     SCOPED_TRACE(n);
     const LevelRead read = content::ReadLevelFile(content::LevelsFolder() / content::LevelFileName(n));
     for (const std::string& e : read.errors) ADD_FAILURE() << e;

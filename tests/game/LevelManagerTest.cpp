@@ -113,8 +113,8 @@ class LevelManagerBoxes : public LevelManagerScene, public testing::WithParamInt
 TEST_P(LevelManagerBoxes, ActivatesFirstFourOfTheTrainsBoxInEveryLevel) {
   const BoxCase c = GetParam();
   BuildMenu();
-  gui->SelectedTrain = c.train;
-  gui->level1 = 1;
+  shared.Choice.level = 1;
+  shared.Choice.train = c.train;
   BuildLevel();
   Step();
   for (int n = 1; n <= 10; ++n)
@@ -135,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(LevelManager, LevelManagerBoxes,
 
 struct LayoutCase {
   const char* name;
-  int level1, level3;
+  int level;   // the choice carried from the menu
+  int level3;  // a selector left over from an earlier level, which must change nothing
   int before;  // the one layout active when the scene loads
   int after;   // the only layout active afterwards
-  int horns;   // rows that held
+  bool started;
   bool autoTrainOff;
 };
 
@@ -147,8 +148,8 @@ class LevelManagerLayouts : public LevelManagerScene, public testing::WithParamI
 TEST_P(LevelManagerLayouts, ActivatesTheChosenLayoutAndStartsTheLevel) {
   const LayoutCase c = GetParam();
   BuildMenu();
-  gui->SelectedTrain = 1;
-  gui->level1 = c.level1;
+  shared.Choice.level = c.level;
+  shared.Choice.train = 1;
   gui->level3 = c.level3;
   BuildLevel(c.before);
   EXPECT_EQ(LevelManager::Instance().get(), level) << "reachable before the scene's first Start";
@@ -156,33 +157,33 @@ TEST_P(LevelManagerLayouts, ActivatesTheChosenLayoutAndStartsTheLevel) {
 
   for (int i = 0; i < static_cast<int>(kLayouts.size()); ++i)
     EXPECT_EQ(layout(i).activeSelf(), i == c.after) << "layout " << i;
-  const bool started = c.horns > 0;
+  const bool started = c.started;
   // Without a layout the loading screen would wait forever: the bootstrap sends the player to the menu.
   EXPECT_EQ(game->mainstate, started ? MainStates::GAME : MainStates::MENU);
-  EXPECT_EQ(world.LogCount("GUIManager: no level layout for the selectors level1 " + std::to_string(c.level1) +
-                           ", level3 " + std::to_string(c.level3) + "; back to the main menu"),
+  EXPECT_EQ(world.LogCount("GUIManager: no level layout for the chosen level " + std::to_string(c.level) +
+                           "; back to the main menu"),
             started ? 0 : 1);
-  EXPECT_EQ(horns(), c.horns);
+  EXPECT_EQ(horns(), started ? 1 : 0);
   EXPECT_EQ(canvasEnables->enables, started ? 1 : 0);
   EXPECT_FALSE(canvas().activeSelf()) << "the loading hold still covers the level";
   EXPECT_EQ(autoTrain->AutoTrain, !c.autoTrainOff);
 }
 
 const LayoutCase kLayoutCases[] = {
-    {"level1", 1, 0, kNoLayout, kM1L1, 1, false},
-    {"level2", 2, 0, kM1L1, kM1L2, 1, false},
-    {"level3", 3, 0, kM1L2, kM1L3, 1, false},
-    {"level4", 4, 0, kM1L3, kM2L1, 1, false},
-    {"level5", 5, 0, kM2L1, kM2L2, 1, false},
-    {"level6", 6, 0, kM2L2, kM2L3, 1, false},
-    {"level7", 7, 0, kM2L3, kM3L1, 1, false},
-    {"level8", 0, 2, kM3L1, kM3L2, 1, true},
-    {"level9", 0, 1, kM3L1, kM4L1, 1, false},
-    {"level10", 10, 0, kM4L1, kM3L3, 1, false},
-    {"noSelector", 0, 0, kM1L1, kM1L1, 0, false},
-    {"level1Above7", 8, 0, kM1L1, kM1L1, 0, false},
-    // Both rows are carried out: level 7's layout goes on, then level 9's row takes it off.
-    {"twoRowsHold", 7, 1, kM2L3, kM4L1, 2, false},
+    {"level1", 1, 0, kNoLayout, kM1L1, true, false},
+    {"level2", 2, 0, kM1L1, kM1L2, true, false},
+    {"level3", 3, 0, kM1L2, kM1L3, true, false},
+    {"level4", 4, 0, kM1L3, kM2L1, true, false},
+    {"level5", 5, 0, kM2L1, kM2L2, true, false},
+    {"level6", 6, 0, kM2L2, kM2L3, true, false},
+    {"level7", 7, 0, kM2L3, kM3L1, true, false},
+    {"level8", 8, 0, kM3L1, kM3L2, true, true},
+    {"level9", 9, 0, kM3L1, kM4L1, true, false},
+    {"level10", 10, 0, kM4L1, kM3L3, true, false},
+    {"noChoice", 0, 0, kM1L1, kM1L1, false, false},
+    {"notInTheTable", 11, 0, kM1L1, kM1L1, false, false},
+    // Level 9's selector is still set when level 7's button is pressed: the choice says 7.
+    {"leftOverSelector", 7, 1, kM2L3, kM3L1, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(LevelManager, LevelManagerLayouts, testing::ValuesIn(kLayoutCases),
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(LevelManager, LevelManagerLayouts, testing::ValuesIn(kL
 
 TEST_F(LevelManagerScene, CanvasHiddenEveryFrameWhilePausedAndBackTheFrameAfter) {
   BuildMenu();
-  gui->level1 = 1;
+  shared.Choice.level = 1;
   BuildLevel();
   Step();
   gui->pause = false;
@@ -213,27 +214,26 @@ TEST_F(LevelManagerScene, CanvasHiddenEveryFrameWhilePausedAndBackTheFrameAfter)
 
 struct CameraCase {
   const char* name;
-  bool cam1, cam2, cam3;
+  int camera;  // the choice made before the frame
   bool topMissing;
   std::array<bool, 3> enabled;  // main, side, top
 };
 
-TEST_F(LevelManagerScene, CameraFlagsPickTheEnabledCameraFromTheNextFrame) {
+// The cameras are switched when the choice changes and left alone while it stays.
+TEST_F(LevelManagerScene, TheCameraChoicePicksTheEnabledCameraFromTheNextFrame) {
   const CameraCase cases[] = {
-      {"main", true, false, false, false, {true, false, false}},
-      {"side", false, true, false, false, {false, true, false}},
-      {"top", false, false, true, false, {false, false, true}},
-      {"main and side: side wins", true, true, false, false, {false, true, false}},
-      {"main and top: top wins", true, false, true, false, {false, false, true}},
-      {"all three: top wins", true, true, true, false, {false, false, true}},
-      {"none: left as they are", false, false, false, false, {true, true, true}},
-      {"top missing: skipped", false, false, true, true, {false, false, true}},
+      {"side", 2, false, {false, true, false}},
+      {"top", 3, false, {false, false, true}},
+      {"top again: left as they are", 3, false, {true, true, true}},
+      {"main", 1, false, {true, false, false}},
+      {"none: left as they are", 0, false, {true, true, true}},
+      {"top missing: skipped", 3, true, {false, false, true}},
   };
   BuildMenu();
-  gui->level1 = 1;
+  shared.Choice.level = 1;
   BuildLevel();
   Step();
-  ASSERT_TRUE(gui->cam1);
+  ASSERT_EQ(shared.Choice.camera, 1) << "the screen controller's start-up chooses the main camera";
   EXPECT_TRUE(cameras[0]->enabled());
   EXPECT_FALSE(cameras[1]->enabled());
   EXPECT_FALSE(cameras[2]->enabled());
@@ -242,9 +242,7 @@ TEST_F(LevelManagerScene, CameraFlagsPickTheEnabledCameraFromTheNextFrame) {
     SCOPED_TRACE(c.name);
     for (auto* camera : cameras) camera->SetEnabled(true);
     cameras[2]->gameObject().SetActive(!c.topMissing);
-    gui->cam1 = c.cam1;
-    gui->cam2 = c.cam2;
-    gui->cam3 = c.cam3;
+    shared.Choice.camera = c.camera;
     Step();
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(cameras[i]->enabled(), c.enabled[i]) << "camera " << i;

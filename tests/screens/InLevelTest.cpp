@@ -57,7 +57,7 @@ TEST_F(InLevel, LevelStartsBehindTheLoadingScreenAndTheHudReplacesIt) {
   Step();
   EXPECT_EQ(Showing(), V{"loadingscreen"}) << "shown again on every frame of LOADING";
   StepUntilPlaying();
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  EXPECT_EQ(world.sceneIndex(), kGameplayScene);
   EXPECT_STREQ(ActiveLayout(), "M1Level3");
   EXPECT_EQ(Showing(), V{"gameHUDObj"});
   EXPECT_FALSE(gui().CoinsGemsHide->activeSelf());
@@ -160,8 +160,7 @@ TEST_F(InLevel, CompletingLevelsSevenAndEightOpensTheNext) {
   EXPECT_EQ(world.prefs().GetInt("levellocked8"), 8);
   EXPECT_EQ(world.prefs().HasKey("levellocked9"), true);  // the upkeep stores 9 every frame
   world.prefs().SetInt("levellocked9", 0);
-  gui().level3 = 2;
-  gui().level1 = 0;
+  gui().ChooseLevel(*FindLevel(8));
   gui().LevelComplete();
   EXPECT_EQ(world.prefs().GetInt("levellocked9"), 9);
 }
@@ -197,7 +196,7 @@ TEST_P(NextLevel, MovesToTheFollowingLevelWithItsOwnSelectors) {
   for (const auto& [key, value] : c.stored) EXPECT_EQ(world.prefs().GetInt(std::string_view(key)), value) << key;
   if (!c.layout) {
     StepSeconds(2.1);
-    EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+    EXPECT_EQ(world.sceneIndex(), kMenuScene);
     EXPECT_EQ(state(), S::LEVELS);
     EXPECT_EQ(Showing(), V{"levelsObj"});
     return;
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         NextCase{"Level6", "M3Level1", 7, 0, {{"levellocked7", 7}, {"levellocked8", 8}}},
         NextCase{"Level7", "M3Level2", 0, 2, {{"levellocked8", 8}, {"levellocked9", 9}}},
         NextCase{"Level8", "M4Level1", 0, 1, {{"levellocked9", 9}}},
-        NextCase{"Level9", "M3Level3", GUIManager::kLevel10Selector, 0, {}}, NextCase{"Level10", nullptr, 0, 0, {}}),
+        NextCase{"Level9", "M3Level3", 10, 0, {}}, NextCase{"Level10", nullptr, 0, 0, {}}),
     [](const auto& info) { return std::string("From") + info.param.from; });
 
 TEST_F(InLevel, MainMenuFromPauseShowsTheLevelsPanelTwoSecondsLater) {
@@ -226,7 +225,7 @@ TEST_F(InLevel, MainMenuFromPauseShowsTheLevelsPanelTwoSecondsLater) {
   TakeAdverts();
   const double pressed = world.time().time;
   Click("OnMainMenu");
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene) << "loaded at the end of the press's frame";
+  EXPECT_EQ(world.sceneIndex(), kMenuScene) << "loaded at the end of the press's frame";
   EXPECT_EQ(state(), S::LOADING);
   EXPECT_EQ(Showing(), V{"loadingscreen"});
   EXPECT_EQ(TakeAdverts(), (V{"banner hide", "interstitial"}));
@@ -281,9 +280,9 @@ TEST_F(InLevel, SplashWithTheReturnFlagLoadsTheMenuAtOnce) {
   Click("OnMainMenu");
   StepSeconds(2.1);
   ASSERT_TRUE(gui().mainmenuuuu);
-  world.LoadSceneNow(GUIManager::kSplashScene);  // the cab controls' menu button
+  world.LoadSceneNow(kSplashScene);  // the cab controls' menu button
   Step();
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  EXPECT_EQ(world.sceneIndex(), kMenuScene);
   EXPECT_EQ(state(), S::MENU);
   EXPECT_FALSE(gui().mainmenuuuu);
 }
@@ -291,7 +290,7 @@ TEST_F(InLevel, SplashWithTheReturnFlagLoadsTheMenuAtOnce) {
 TEST_F(InLevel, LoadThatCannotHappenReturnsToTheMenu) {
   // A build without the gameplay scene's name: the load is refused and nothing would end the wait.
   auto scenes = content::BuildList();
-  scenes[GUIManager::kGameplayScene].name = "Other";
+  scenes[kGameplayScene].name = "Other";
   world.SetBuildList(scenes);
   Launch();
   SetState(S::LEVELS);
@@ -339,7 +338,7 @@ TEST_F(InLevel, ABrokenLevelFileSendsThePlayerBackToTheMenu) {
     run();
     Step(2);  // the failure is seen at the end of a frame, the menu's panels the frame after the give-up
     EXPECT_EQ(state(), S::MENU);
-    EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+    EXPECT_EQ(world.sceneIndex(), kMenuScene);
     EXPECT_EQ(Showing(), V{"mainMenuObj"});
     bool named = false, gaveUp = false;
     for (const std::string& line : world.logLines()) {

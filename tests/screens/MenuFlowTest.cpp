@@ -94,15 +94,15 @@ TEST_P(LevelButtons, SetTheSelectorsAndLoadTheGameplayScene) {
   for (int frames = 0; !world.currentLoad() && frames < 200; ++frames) Step();
   ASSERT_NE(world.currentLoad(), nullptr);
   EXPECT_NEAR(world.time().time - pressed, c.delayed ? 1.5 : 0.0, 1.5 * kFrame) << "when the load starts";
-  // In the background: a level file a frame, then the build.
+  // In the background: the chosen level's file, then the build.
   const auto load = world.currentLoad();
   std::vector<float> progress;
   while (!load->isDone && progress.size() < 20) {
     progress.push_back(load->progress);
     Step();
   }
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
-  EXPECT_GE(progress.size(), 10u) << "the files are read over several frames";
+  EXPECT_EQ(world.sceneIndex(), kGameplayScene);
+  EXPECT_FALSE(progress.empty()) << "in the background, not in the frame of the press";
   EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end(), std::greater_equal<>()), progress.end())
       << "rising on every frame";
   EXPECT_EQ(load->progress, 1.0f);
@@ -115,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelButtons,
                                          LevelButtonCase{"Level7", 7, 7, 7, true},
                                          LevelButtonCase{"Level8", 7, 7, 2, false},
                                          LevelButtonCase{"Level9", 0, 0, 1, false},
-                                         LevelButtonCase{"Level10", GUIManager::kLevel10Selector, 0, 0, false}),
+                                         LevelButtonCase{"Level10", 10, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.button); });
 
-// The loading screen's bar and percentage follow the level load: 0 through the wait, a tenth or so more for
-// each level file read, and back to 0 for the next showing after a return through the main menu.
+// The loading screen's bar and percentage follow the level load: 0 through the wait, half once the chosen
+// level's file is read, and back to 0 for the next showing after a return through the main menu.
 TEST_F(ScreensTest, LoadingBarFollowsTheLevelLoad) {
   Launch();
   SetState(S::LEVELS);
@@ -139,17 +139,17 @@ TEST_F(ScreensTest, LoadingBarFollowsTheLevelLoad) {
     }
     return shown;
   };
-  const std::vector<std::string> expected{"0%", "9%", "18%", "27%", "36%", "45%", "54%", "63%", "72%", "81%", "90%"};
+  const std::vector<std::string> expected{"0%", "50%"};
   std::vector<std::string> shown = follow("Level1");
   ASSERT_GE(shown.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected);
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2), expected);
   Click("OnPause");
   Click("OnMainMenu");
   StepSeconds(2.1);
   ASSERT_EQ(state(), S::LEVELS);
   shown = follow("Level10");
   ASSERT_GE(shown.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 11), expected) << "from 0 again";
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 2), expected) << "from 0 again";
 }
 
 // The back key in the very frame the level comes up pauses it: the pause panel must show, not stay
@@ -159,8 +159,8 @@ TEST_F(ScreensTest, BackAsTheLevelComesUpShowsThePausePanel) {
   SetState(S::LEVELS);
   Step();
   gui().CallOperation("Level8");
-  for (int frame = 0; frame < 200 && world.sceneIndex() != GUIManager::kGameplayScene; ++frame) Step();
-  ASSERT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  for (int frame = 0; frame < 200 && world.sceneIndex() != kGameplayScene; ++frame) Step();
+  ASSERT_EQ(world.sceneIndex(), kGameplayScene);
   ASSERT_EQ(state(), S::LOADING);
   PressBack();
   ASSERT_EQ(state(), S::PAUSE);
@@ -255,7 +255,8 @@ TEST_F(ScreensTest, EveryButtonOfTheCanvasIsBoundToAnOperationOfTheController) {
   std::set<std::string> expected;
   for (const auto& op : gui().Operations()) expected.insert(std::string(op.name));
   for (const char* notAButton :
-       {"GameHodOn", "MainmenuOn", "Sceneplay", "StartLevel", "LevelsOpenFromMain", "LevelComplete", "GameOver"})
+       {"GameHodOn", "MainmenuOn", "Sceneplay", "StartLevel", "LevelsOpenFromMain", "LevelComplete", "GameOver",
+        "PlayLevel", "ChooseTrain"})  // the last two serve rows beyond the game's ten levels and four trains
     expected.erase(notAButton);
   EXPECT_EQ(bound, expected);
   EXPECT_EQ(world.LogCount("Binding"), 0);
@@ -292,7 +293,7 @@ TEST_F(ScreensTest, LockImagesAtStartUpFollowTheKeys) {
     auto scenes = content::BuildList();
     fresh.SetBuildList(scenes);
     for (const auto& [key, value] : c.keys) fresh.prefs().SetInt(std::string_view(key), value);
-    fresh.LoadSceneNow(GUIManager::kMenuScene);
+    fresh.LoadSceneNow(kMenuScene);
     fresh.Frame(kFrame);
     std::vector<int> locked;
     auto& g = *GUIManager::Instance();

@@ -11,23 +11,17 @@ namespace test_support {
 namespace {
 void BuildTestLevel(engine::World& w) {
   auto& level = w.CreateObject("LevelManager").AddComponent<LevelManager>();
-  const char* layouts[] = {"M1Level1", "M1Level2", "M1Level3", "M2Level1", "M2Level2",
-                           "M2Level3", "M3Level1", "M3Level2", "M3Level3", "M4Level1"};
-  engine::Ref<engine::GameObject>* fields[] = {&level.M1Level1, &level.M1Level2, &level.M1Level3, &level.M2Level1,
-                                               &level.M2Level2, &level.M2Level3, &level.M3Level1, &level.M3Level2,
-                                               &level.M3Level3, &level.M4Level1};
-  for (int i = 0; i < 10; ++i) {
-    auto& layout = w.CreateObject(layouts[i]);
+  for (const LevelRow& row : LevelRows()) {
+    auto& layout = w.CreateObject(std::string(row.layout));
     layout.SetActive(false);
-    *fields[i] = &layout;
-  }
-  for (int n = 1; n <= 10; ++n)
-    for (int k = 1; k <= 4; ++k)
+    level.Layout(row.layout) = &layout;
+    for (int k = 1; k <= BoxCount(); ++k)
       for (int i = 0; i < 4; ++i) {
-        auto& o = w.CreateObject("L" + std::to_string(n) + "trainbox" + std::to_string(k));
+        auto& o = w.CreateObject("L" + std::to_string(row.number) + "trainbox" + std::to_string(k));
         o.SetActive(false);
-        level.Box(n, k).push_back(&o);
+        level.Box(row.number, k).push_back(&o);
       }
+  }
   auto& audio = w.CreateObject("SoundManager");
   auto& sound = audio.AddComponent<SoundManager>();
   for (int i = 0; i < 6; ++i) sound.s1.push_back(&audio.AddComponent<engine::AudioSource>());
@@ -49,8 +43,8 @@ ScreensTest::ScreensTest() {
   config.privacyPageAddress = "https://team.test/privacy";
   GameConfig::Install(config);
   auto scenes = content::BuildList();
-  // The real level files are read, one a frame, before the small scene is built.
-  scenes[GUIManager::kGameplayScene].prepare = [] {
+  // The chosen level's real file is read before the small scene is built.
+  scenes[kGameplayScene].prepare = [] {
     engine::ScenePreparation prep = content::PrepareGameplayScene(content::LevelsFolder());
     prep.build = BuildTestLevel;
     return prep;
@@ -112,10 +106,8 @@ std::vector<std::string> ScreensTest::TakeAdverts() { return std::exchange(adver
 
 bool ScreensTest::LayoutActive(const std::string& name) const {
   auto level = LevelManager::Instance();
-  for (auto* f : {&level->M1Level1, &level->M1Level2, &level->M1Level3, &level->M2Level1, &level->M2Level2,
-                  &level->M2Level3, &level->M3Level1, &level->M3Level2, &level->M3Level3, &level->M4Level1})
-    if ((*f)->name() == name) return (*f)->activeSelf();
-  return false;
+  const auto& layout = level->Layout(name);
+  return layout && layout->activeSelf();
 }
 
 }  // namespace test_support

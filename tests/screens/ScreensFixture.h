@@ -1,6 +1,6 @@
 // The screens with the real splash and menu scenes and the persistent canvas, a small gameplay scene with
-// a level bootstrap (ten layouts, forty train boxes, the HUD canvas), a recording advert controller and
-// the recording host.
+// a level bootstrap (a layout for every level row, as many boxes in each as the trains use, the HUD
+// canvas), a recording advert controller and the recording host.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class ScreensTest : public WorldTest {
   ~ScreensTest() override;
 
   // Starts in the menu scene (or `scene`) and runs its first frame.
-  void Launch(int scene = GUIManager::kMenuScene);
+  void Launch(int scene = kMenuScene);
   GUIManager& gui() const;
   MainStates state() const { return GameManager::Instance()->mainstate; }
   void SetState(MainStates s) const { GameManager::Instance()->mainstate = s; }

@@ -11,20 +11,20 @@ using V = std::vector<std::string>;
 using S = MainStates;
 
 TEST_F(ScreensTest, SplashWaitsSevenSecondsOfGameTimeThenLoadsTheMenu) {
-  Launch(GUIManager::kSplashScene);
+  Launch(kSplashScene);
   StepSeconds(6.9);
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kSplashScene);
+  EXPECT_EQ(world.sceneIndex(), kSplashScene);
   EXPECT_TRUE(TakeAdverts().empty());
   StepSeconds(0.2);
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  EXPECT_EQ(world.sceneIndex(), kMenuScene);
   EXPECT_EQ(TakeAdverts(), (V{"interstitial", "banner hide"}));
 }
 
 TEST_F(ScreensTest, SecondVisitToTheMenuSceneMakesNoSecondCanvas) {
   Launch();
   engine::Ref<GUIManager> first = GUIManager::Instance();
-  world.LoadSceneNow(GUIManager::kSplashScene);
-  world.LoadSceneNow(GUIManager::kMenuScene);
+  world.LoadSceneNow(kSplashScene);
+  world.LoadSceneNow(kMenuScene);
   Step();
   EXPECT_EQ(world.FindObjectsOfType<GUIManager>().size(), 1u);
   EXPECT_EQ(GUIManager::Instance().get(), first.get());
@@ -50,7 +50,7 @@ TEST_F(ScreensTest, QuitQuestionEitherWay) {
 TEST_F(ScreensTest, ReturnHandlerDoesNothingWithoutACompletedLevel) {
   Launch();
   gui().mainmenuuuu = true;
-  world.LoadSceneNow(GUIManager::kMenuScene);
+  world.LoadSceneNow(kMenuScene);
   Step();
   EXPECT_TRUE(gui().mainmenuuuu);
   EXPECT_EQ(state(), S::MENU);
@@ -60,9 +60,9 @@ TEST_F(ScreensTest, ReturnHandlerDoesNothingWithoutACompletedLevel) {
 // its pause panel, the main-menu button, the levels panel again and a second level.
 TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
   world.prefs().SetInt("totalscore", 3500);
-  Launch(GUIManager::kSplashScene);
+  Launch(kSplashScene);
   StepSeconds(7.1);
-  ASSERT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  ASSERT_EQ(world.sceneIndex(), kMenuScene);
   Step();
   EXPECT_EQ(Showing(), V{"mainMenuObj"});
   EXPECT_EQ(gui().totalscore->text, "3500");
@@ -79,7 +79,7 @@ TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
   Click("Level1");
   EXPECT_EQ(Showing(), V{"loadingscreen"});
   StepSeconds(1.5 + 12 * kFrame);  // the wait, then the ten level files read one a frame and the build
-  ASSERT_EQ(world.sceneIndex(), GUIManager::kGameplayScene);
+  ASSERT_EQ(world.sceneIndex(), kGameplayScene);
   Step();
   EXPECT_EQ(state(), S::GAME);
   EXPECT_EQ(Showing(), V{"gameHUDObj"});
@@ -91,7 +91,7 @@ TEST_F(ScreensTest, FromTheSplashThroughTheGarageIntoALevelAndBack) {
   Click("OnMainMenu");
   StepSeconds(2.0);
   Step();
-  EXPECT_EQ(world.sceneIndex(), GUIManager::kMenuScene);
+  EXPECT_EQ(world.sceneIndex(), kMenuScene);
   EXPECT_EQ(state(), S::LEVELS);
   EXPECT_EQ(Showing(), V{"levelsObj"});
 
@@ -146,7 +146,7 @@ namespace {
 
 // The canvas's wheel panel and video offers work through their own components.
 TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
-  Launch(GUIManager::kSplashScene);  // the advert controller comes with the splash scene
+  Launch(kSplashScene);  // the advert controller comes with the splash scene
   StepSeconds(7.5);
   Click("Dailyreward");
   Click("SpinButton");
@@ -185,7 +185,7 @@ TEST_F(ScreensTest, TheSettingsSwitchesReachTheSoundManagerOfEachScene) {
   EXPECT_NE(world.Find("SoundOnTick"), nullptr);
   EXPECT_EQ(world.Find("SoundOfTick"), nullptr);
 
-  world.LoadSceneNow(GUIManager::kMenuScene);  // a new sound manager, forcing both switches on
+  world.LoadSceneNow(kMenuScene);  // a new sound manager, forcing both switches on
   Step(2);
   Click("SettingbtnFn");
   Click("MusicOfTick");

@@ -1,15 +1,15 @@
-// The station trigger: the variant each level selector names, the staggered release, the walk onto the
+// The station trigger: the variant of each level's row, the staggered release, the walk onto the
 // places and the camera easing.
 #include <string>
 
 #include "station/StationTestSupport.h"
+#include "support/ExtraRows.h"
 
 namespace test_support {
 namespace {
 
 struct Variant {
   const char* level;
-  int level1, level3;
   int camera;  // -1: no station in this level
   bool group;
   int flag;  // the camLerpP flag raised one second after the entry; 0 for none
@@ -20,7 +20,7 @@ class StationVariants : public StationTest, public ::testing::WithParamInterface
 TEST_P(StationVariants, TheTrainsEntryArmsTheStopSwitchesCameraAndStartsTheWalk) {
   const Variant& v = GetParam();
   BuildStation(/*passengersActive=*/v.group || v.camera < 0);
-  SetLevel(v.level1, v.level3);
+  SetLevel(std::stoi(v.level));
   const std::vector<bool> camerasBefore = CamerasActive();
   TrainEnters("Player");
   const bool station = v.camera >= 0;
@@ -48,17 +48,33 @@ TEST_P(StationVariants, TheTrainsEntryArmsTheStopSwitchesCameraAndStartsTheWalk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StationVariants,
-                         ::testing::Values(Variant{"1", 1, 0, 0, true, 1}, Variant{"2", 2, 0, 1, false, 2},
-                                           Variant{"3", 3, 0, 2, true, 3}, Variant{"5", 5, 0, -1, false, 0},
-                                           Variant{"8", 0, 2, 7, false, 8}, Variant{"9", 0, 1, 6, true, 7},
-                                           Variant{"10", 0, 0, -1, false, 0}),
+                         ::testing::Values(Variant{"1", 0, true, 1}, Variant{"2", 1, false, 2},
+                                           Variant{"3", 2, true, 3}, Variant{"5", -1, false, 0},
+                                           Variant{"8", 7, false, 8}, Variant{"9", 6, true, 7},
+                                           Variant{"10", -1, false, 0}),
                          [](const auto& info) { return std::string("Level") + info.param.level; });
+
+// A level added as one row gets the station variant its row names.
+TEST_F(StationTest, AnExtraLevelRowGetsItsStationVariant) {
+  extra_rows::Install();
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(11);
+  TrainEnters("Player");
+  EXPECT_TRUE(levelCompleteTrigger::stopTrain);
+  EXPECT_TRUE(world.LogContains("For level 4:::")) << "a staggered walk";
+  EXPECT_EQ(CamerasActive(), (std::vector<bool>{false, false, false, true, false, false, false, false}));
+  EXPECT_EQ(Walk(0), 1);
+  Frames(16);
+  std::array<bool, 9> flags{};
+  flags[3] = true;
+  EXPECT_EQ(levelCompleteTrigger::camLerpP, flags);
+}
 
 class ArrivalSequence : public StationTest {};
 
 TEST_F(ArrivalSequence, OnlyThePlayersTrainEntersTheStation) {
   BuildStation();
-  SetLevel(1, 0);
+  SetLevel(1);
   TrainEnters("MyTrain");
   TrainEnters("Untagged");
   EXPECT_FALSE(levelCompleteTrigger::stopTrain);
@@ -68,7 +84,7 @@ TEST_F(ArrivalSequence, OnlyThePlayersTrainEntersTheStation) {
 
 TEST_F(ArrivalSequence, StaggeredPassengersSetOffEveryTwoSeconds) {
   BuildStation(/*passengersActive=*/false);
-  SetLevel(2, 0);
+  SetLevel(2);
   TrainEnters();
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE("passenger " + std::to_string(k));
@@ -85,7 +101,7 @@ TEST_F(ArrivalSequence, StaggeredPassengersSetOffEveryTwoSeconds) {
 
 TEST_F(ArrivalSequence, WalkersMoveAtTheirSpeedAndLandOnTheirPlaces) {
   BuildStation();
-  SetLevel(1, 0);
+  SetLevel(1);
   // Passenger 2 starts within one step of its place; the others are 10 away.
   Passenger(2).transform().SetPosition(Place(2).transform().position() - glm::vec3(0, 0, 0.01f));
   TrainEnters();

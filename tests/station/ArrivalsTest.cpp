@@ -26,7 +26,7 @@ class Arrivals : public StationTest {
 };
 
 TEST_F(Arrivals, OtherTagsAndGroupArrivalsOutsideGroupLevelsCountNothing) {
-  SetLevel(2, 0);
+  SetLevel(2);
   for (const char* tag : {"Untagged", "Passengers", "pass0", "pass7", "pass", "walkAnimStop"}) {
     SCOPED_TRACE(tag);
     Arrive(0, tag);
@@ -36,7 +36,7 @@ TEST_F(Arrivals, OtherTagsAndGroupArrivalsOutsideGroupLevelsCountNothing) {
 }
 
 TEST_F(Arrivals, TheSixthGroupArrivalCompletesLevelOneAndPaysTheReward) {
-  SetLevel(1, 0);
+  SetLevel(1);
   engine::Prefs().SetInt("totalgems", 120);
   levelCompleteTrigger::camLerpP.fill(true);
   for (int k = 0; k < 5; ++k) Arrive(k, "walkAnimStop");
@@ -66,7 +66,7 @@ TEST_F(Arrivals, TheSixthGroupArrivalCompletesLevelOneAndPaysTheReward) {
 }
 
 TEST_F(Arrivals, StaggeredArrivalsClearTheirOwnFlagAndOnlyPassTwoStopsAnAnimator) {
-  SetLevel(2, 0);
+  SetLevel(2);
   levelCompleteTrigger::pass.fill(true);
   for (int k = 0; k < 6; ++k) animators[k]->SetInteger(k == 0 || k == 5 ? "walk" : "malewalk", 1);
   Arrive(1, "pass2");
@@ -80,7 +80,7 @@ TEST_F(Arrivals, StaggeredArrivalsClearTheirOwnFlagAndOnlyPassTwoStopsAnAnimator
 }
 
 TEST_F(Arrivals, AStaggeredCountOfTwelveCompletesTwice) {
-  SetLevel(0, 2);  // level 8
+  SetLevel(8);  // level 8
   levelCompleteTrigger::camLerpP.fill(true);
   for (int i = 0; i < 6; ++i) Arrive(i, "pass" + std::to_string(i + 1));
   EXPECT_EQ(levelCompleteTrigger::camLerpP,
@@ -99,7 +99,7 @@ TEST_F(Arrivals, AStaggeredCountOfTwelveCompletesTwice) {
 }
 
 TEST_F(Arrivals, AGroupArrivalThatBringsTheCountToTwelveSchedulesNothing) {
-  SetLevel(3, 0);
+  SetLevel(3);
   levelCompleteTrigger::counter = 11;
   Arrive(0, "walkAnimStop");
   EXPECT_EQ(levelCompleteTrigger::counter, 12);
@@ -108,7 +108,7 @@ TEST_F(Arrivals, AGroupArrivalThatBringsTheCountToTwelveSchedulesNothing) {
 }
 
 TEST_F(Arrivals, ABalanceAtTheTopOfTheRangeStaysThere) {
-  SetLevel(1, 0);
+  SetLevel(1);
   constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
   engine::Prefs().SetInt("totalscore", kMax - 100);
   engine::Prefs().SetInt("totalgems", 7);
@@ -118,7 +118,7 @@ TEST_F(Arrivals, ABalanceAtTheTopOfTheRangeStaysThere) {
 }
 
 TEST_F(Arrivals, TheUnlockIsWrittenOnlyInTheGameplayScene) {
-  SetLevel(1, 0);
+  SetLevel(1);
   world.LoadSceneNow(1);
   passengers* menuPassenger = nullptr;
   Build([&](engine::World& w) { menuPassenger = &w.CreateObject("Stray").AddComponent<passengers>(); });
@@ -129,37 +129,16 @@ TEST_F(Arrivals, TheUnlockIsWrittenOnlyInTheGameplayScene) {
 
 // Whole walks: the passengers walk from the platform through their boarding points, as a level lays them
 // out, and the station counts exactly six.
-class Boarding : public StationTest {};
+class Boarding : public StationTest {
+ protected:
+  void CrashDuringAStaggeredWalk();
+};
 
-TEST_F(Boarding, AGroupWalkBoardsSixAndCompletesOnce) {
-  BuildStation();
-  SetLevel(1, 0);
-  for (int k = 0; k < 6; ++k) BoardingPoint(k, "walkAnimStop", 8.0f);
-  TrainEnters();
-  StepSeconds(10.0, kDt);
-  EXPECT_EQ(levelCompleteTrigger::counter, 6);
-  for (int k = 0; k < 6; ++k) EXPECT_FALSE(Passenger(k).activeSelf()) << k;
-  EXPECT_EQ(engine::Prefs().GetInt("totalscore"), 1500);
-  EXPECT_EQ(game->mainstate, MainStates::LEVELCOMPLETE);
-}
-
-TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
-  BuildStation(/*passengersActive=*/false);
-  SetLevel(2, 0);
-  for (int k = 0; k < 6; ++k) BoardingPoint(k, "pass" + std::to_string(k + 1));
-  TrainEnters();
-  StepSeconds(30.0, kDt);
-  EXPECT_EQ(levelCompleteTrigger::counter, 6);
-  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{}));
-  EXPECT_EQ(engine::Prefs().GetInt("totalscore"), 1500);
-  EXPECT_EQ(engine::Prefs().GetInt("totalgems"), 50);
-}
-
-TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkAgain) {
-  BuildStation(/*passengersActive=*/false);
-  SetLevel(2, 0);
+// A crash 2.5 s into a staggered walk stops the two released passengers; the next release walks again.
+void Boarding::CrashDuringAStaggeredWalk() {
   Build([&](engine::World& w) { Zone<GameOverTrigger>(w, "Obstacle", kStationX + 100); });
   TrainEnters();
+  EXPECT_EQ(CamerasActive(), (std::vector<bool>{false, true, false, false, false, false, false, false}));
   Frames(40);  // 2.5 s: passengers 0 and 1 released
   auto& train = Probe("Player");
   MoveTo(train, kStationX + 100);
@@ -171,6 +150,49 @@ TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkA
   EXPECT_EQ(Passenger(0).transform().position(), stopped);
   EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{false, false, true, false, false, false}));
   EXPECT_EQ(game->mainstate, MainStates::GAMEOVER) << "whatever the station does next";
+}
+
+
+TEST_F(Boarding, AGroupWalkBoardsSixAndCompletesOnce) {
+  BuildStation();
+  SetLevel(1);
+  for (int k = 0; k < 6; ++k) BoardingPoint(k, "walkAnimStop", 8.0f);
+  TrainEnters();
+  StepSeconds(10.0, kDt);
+  EXPECT_EQ(levelCompleteTrigger::counter, 6);
+  for (int k = 0; k < 6; ++k) EXPECT_FALSE(Passenger(k).activeSelf()) << k;
+  EXPECT_EQ(engine::Prefs().GetInt("totalscore"), 1500);
+  EXPECT_EQ(game->mainstate, MainStates::LEVELCOMPLETE);
+}
+
+TEST_F(Boarding, AStaggeredWalkCountsSixAndCompletesOnce) {
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(2);
+  for (int k = 0; k < 6; ++k) BoardingPoint(k, "pass" + std::to_string(k + 1));
+  TrainEnters();
+  StepSeconds(30.0, kDt);
+  EXPECT_EQ(levelCompleteTrigger::counter, 6);
+  EXPECT_EQ(levelCompleteTrigger::pass, (std::array<bool, 6>{}));
+  EXPECT_EQ(engine::Prefs().GetInt("totalscore"), 1500);
+  EXPECT_EQ(engine::Prefs().GetInt("totalgems"), 50);
+}
+
+TEST_F(Boarding, ACrashDuringAStaggeredWalkStopsTheReleasedAndLaterReleasesWalkAgain) {
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(2);
+  CrashDuringAStaggeredWalk();
+}
+
+// The buttons of levels 1 to 7 leave level3 as it is, so level 2 chosen after level 9 keeps level 9's
+// selector: the station, the passengers and the crash must all still see level 2's staggered walk.
+TEST_F(Boarding, LevelTwoAfterLevelNineIsAStaggeredWalkForEveryone) {
+  BuildStation(/*passengersActive=*/false);
+  SetLevel(9);
+  SetLevel(2);
+  ASSERT_EQ(gui->level1, 2);
+  ASSERT_EQ(gui->level3, 1);
+  EXPECT_FALSE(passengers::GroupBoarding());
+  CrashDuringAStaggeredWalk();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void WriteOldProgress(const fs::path& dir) {
         {{"Splash", none}, {"Menu", none}, {"Level1", [&](engine::World& w) {
                                               auto& controllers = w.CreateObject("Controllers");
                                               controllers.AddComponent<GameManager>();
-                                              controllers.AddComponent<GUIManager>().level1 = 1;
+                                              controllers.AddComponent<GUIManager>().ChooseLevel(*FindLevel(1));
                                               station = &w.CreateObject("Passenger").AddComponent<passengers>();
                                             }}});
     world.LoadSceneNow(2);

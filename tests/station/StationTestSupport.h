@@ -66,10 +66,7 @@ class StationTest : public GameplayTest {
     });
     return *point;
   }
-  void SetLevel(int level1, int level3) {
-    gui->level1 = level1;
-    gui->level3 = level3;
-  }
+  void SetLevel(int level) { ChooseLevel(level); }
   void TrainEnters(const std::string& tag = "Respawn") {
     auto& train = Probe(tag);
     MoveTo(train, kStationX);

@@ -140,19 +140,18 @@ TEST_F(Crash, ASecondContactRestartsTheHalfSecond) {
 
 TEST_F(Crash, StopsTheWalkingPassengersOfTheLevelsBoardingKind) {
   struct Case {
-    int level1, level3;
+    int level;
     bool walkBoolAfter, passAfter;
   };
   const Case cases[] = {
-      {1, 0, false, true}, {3, 0, false, true}, {0, 1, false, true},  // group boarding
-      {2, 0, true, false}, {0, 2, true, false},                       // staggered boarding
-      {5, 0, true, true},                                             // no station walk
+      {1, false, true}, {3, false, true}, {9, false, true},  // group boarding
+      {2, true, false}, {8, true, false},                    // staggered boarding
+      {5, true, true},                                       // no station walk
   };
   BuildPassengers();
   for (const Case& c : cases) {
-    SCOPED_TRACE("level1 " + std::to_string(c.level1) + ", level3 " + std::to_string(c.level3));
-    gui->level1 = c.level1;
-    gui->level3 = c.level3;
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    ChooseLevel(c.level);
     levelCompleteTrigger::walkBool = true;
     levelCompleteTrigger::pass = {true, true, false, false, false, false};  // two released so far
     for (int k = 0; k < 6; ++k) animators[k]->SetInteger(k == 0 || k == 5 ? "walk" : "malewalk", 1);
@@ -169,7 +168,7 @@ TEST_F(Crash, StopsTheWalkingPassengersOfTheLevelsBoardingKind) {
 }
 
 TEST_F(Crash, WithoutPassengersTheCrashStillEndsTheLevel) {
-  gui->level1 = 1;
+  ChooseLevel(1);
   levelCompleteTrigger::walkBool = true;
   auto& train = Probe("Player");
   Contact(train);

@@ -43,6 +43,8 @@ class GameplayTest : public WorldTest {
   ~GameplayTest() override { ResetSharedState(); }
 
   void Frames(int n = 1) { Step(n, kDt); }
+  // The level being played, as its level button chooses it.
+  void ChooseLevel(int level) { gui->ChooseLevel(*FindLevel(level)); }
 
   // A trigger zone at `x` carrying T.
   template <class T>
