@@ -65,16 +65,18 @@ std::vector<std::vector<unsigned>> Font::Break(const std::vector<unsigned>& char
   float width = 0;  // of lines.back()
   std::vector<unsigned> word;
   float wordWidth = 0;
+  int blanks = 0;  // before the word, kept as they are within a line
   auto endWord = [&] {
     if (word.empty()) return;
-    const float space = lines.back().empty() ? 0.0f : Advance(' ', pixelSize);
+    const float space = lines.back().empty() ? 0.0f : Advance(' ', pixelSize) * static_cast<float>(blanks);
     if (!lines.back().empty() && width + space + wordWidth > maxWidth) {
       lines.emplace_back();
       width = 0;
     } else if (!lines.back().empty()) {
-      lines.back().push_back(' ');
+      lines.back().insert(lines.back().end(), static_cast<std::size_t>(blanks), ' ');
       width += space;
     }
+    blanks = 0;
     lines.back().insert(lines.back().end(), word.begin(), word.end());
     width += wordWidth;
     word.clear();
@@ -85,8 +87,10 @@ std::vector<std::vector<unsigned>> Font::Break(const std::vector<unsigned>& char
       endWord();
       lines.emplace_back();
       width = 0;
+      blanks = 0;
     } else if (ch == ' ') {
       endWord();
+      ++blanks;
     } else {
       word.push_back(ch);
       wordWidth += Advance(ch, pixelSize);
