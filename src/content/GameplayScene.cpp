@@ -842,6 +842,11 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   lever.SetValue(1.0f);
   GameObject& brake = Widget(w, kBrakeName, hud, {1, 0}, {-260, 90}, {140, 100}, {0.8f, 0.1f, 0.1f, 1});
   brake.AddComponent<engine::Button>();
+  brake.GetComponent<engine::Image>()->cornerRadius = 18;
+  brake.GetComponent<engine::Image>()->shadow = 5;
+  auto& brakeIcon = *Widget(w, "BrakeIcon", brake, {0.5f, 0.5f}, {0, 14}, {50, 50}, glm::vec4(1)).GetComponent<engine::Image>();
+  brakeIcon.icon = "brake";
+  brakeIcon.raycastTarget = false;
   GameObject& pause = Widget(w, kPauseName, hud, {0, 1}, {80, -50}, {120, 60}, {1, 1, 1, 0});
   pause.AddComponent<engine::Button>();
   // Captions on the cab widgets, and the band and speed line; the keyboard and gamepad drive the same widgets.
@@ -856,7 +861,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   };
   caption(throttleObject, "Throttle", {0, 145}, 22);
   caption(leverObject, "Junction", {0, 50}, 22);
-  caption(brake, "Brake", {0, 0}, 26);
+  caption(brake, "Brake", {0, -30}, 24);
   GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {0, -40}, "");
   readout.AddComponent<SpeedReadout>().label = readout.GetComponent<engine::Text>();
   auto& keys = hud.AddComponent<CabKeys>();

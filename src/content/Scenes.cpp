@@ -1,6 +1,8 @@
 #include "content/Scenes.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <string>
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
@@ -9,6 +11,8 @@
 #include "content/ModelKit.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
+#include "platform/splines/ControlPoint.h"
+#include "platform/splines/Spline.h"
 #include "progress/GameManager.h"
 #include "rewards/AdsController.h"
 #include "screens/cancelloading.h"
@@ -75,10 +79,49 @@ void BuildShowroom(engine::World& w) {
   finish.transform().SetPosition({0, 6, -20});
 }
 
+// Behind the menu's panels, and beyond the turntable, a train runs round a loop of track on the grass. The
+// cars orbit the loop's centre, which costs one small component each a frame.
+void BuildBackdropLine(engine::World& w) {
+  ModelKit kit(w);
+  constexpr glm::vec3 kCentre{0, 0, 58};
+  constexpr float kRadius = 30;
+  auto& centre = w.CreateObject("BackdropLine");
+  centre.transform().SetPosition(kCentre);
+  auto& loop = w.CreateObject("BackdropTrack");
+  auto& spline = loop.AddComponent<splines::Spline>();
+  constexpr int kPoints = 32;
+  for (int i = 0; i <= kPoints; ++i) {  // the last point closes the loop on the first
+    const float a = 6.2831853f * static_cast<float>(i % kPoints) / kPoints;
+    auto& cp = w.CreateObject("BackdropTrack cp" + std::to_string(i), &loop);
+    cp.transform().SetPosition(kCentre + kRadius * glm::vec3(std::cos(a), 0, -std::sin(a)));
+    cp.AddComponent<splines::ControlPoint>();
+  }
+  (void)spline;
+  auto& ribbon = loop.AddComponent<engine::MeshRenderer>();
+  ribbon.primitive = engine::MeshRenderer::Primitive::Ribbon;
+  ribbon.materials.push_back(kit.Paint("Track", {0.35f, 0.3f, 0.25f, 1}));
+  // Rotate turns +x towards -z, so a car at angle a faces along -sin a, -cos a: a half turn past a.
+  const TrainShape shape = TrainShape::Diesel;
+  const Livery livery = ModelKit::LiveryOf(shape);
+  for (int car = 0; car < 3; ++car) {
+    const float a = 1.0f - static_cast<float>(car) * 10.6f / kRadius;
+    auto& o = w.CreateObject("BackdropCar" + std::to_string(car + 1));
+    o.transform().SetPosition(kCentre + kRadius * glm::vec3(std::cos(a), 0, -std::sin(a)));
+    o.transform().SetRotation(glm::angleAxis(a + 3.1415927f, glm::vec3(0, 1, 0)));
+    o.AddComponent<Rotate>().Target = &centre;
+    auto& look = kit.Root(o);
+    if (car == 0)
+      kit.Locomotive(look, shape, livery);
+    else
+      kit.Coach(look, shape, livery);
+  }
+}
+
 void BuildMenu(engine::World& w) {
   w.CreateObject("GameManager").AddComponent<GameManager>();
   w.CreateObject("SoundManager").AddComponent<SoundManager>();
   BuildShowroom(w);
+  BuildBackdropLine(w);
   w.RegisterTemplate(kMenuCanvasTemplate, BuildMenuCanvas);
   w.CreateObject("CanvasCreator").AddComponent<instatiatatecanvas>().canvas = kMenuCanvasTemplate;
   w.CreateObject("ReturnHandler").AddComponent<cancelloading>();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -120,14 +121,100 @@ void CanvasPainter::UseTexture(unsigned texture) {
   texture_ = texture;
 }
 
+void CanvasPainter::Vertex2(vec2 p, vec4 c) { batch_.push_back({p.x, p.y, 0, 0, c.r, c.g, c.b, c.a}); }
+
+void CanvasPainter::Triangle(vec2 a, vec2 b, vec2 c, vec4 col) {
+  UseTexture(white_);
+  Vertex2(a, col);
+  Vertex2(b, col);
+  Vertex2(c, col);
+}
+
 void CanvasPainter::Rect(vec2 min, vec2 max, vec4 c) {
   if (c.a <= 0 || max.x <= min.x || max.y <= min.y) return;
-  UseTexture(white_);
   const vec2 a = fit_.ToPixels(min), b = fit_.ToPixels(max);
-  const Vertex v[6] = {{a.x, a.y, 0, 0, c.r, c.g, c.b, c.a}, {b.x, a.y, 0, 0, c.r, c.g, c.b, c.a},
-                       {b.x, b.y, 0, 0, c.r, c.g, c.b, c.a}, {a.x, a.y, 0, 0, c.r, c.g, c.b, c.a},
-                       {b.x, b.y, 0, 0, c.r, c.g, c.b, c.a}, {a.x, b.y, 0, 0, c.r, c.g, c.b, c.a}};
-  batch_.insert(batch_.end(), std::begin(v), std::end(v));
+  Triangle(a, {b.x, a.y}, b, c);
+  Triangle(a, b, {a.x, b.y}, c);
+}
+
+void CanvasPainter::Convex(const std::vector<vec2>& outline, vec4 c, float feather) {
+  const std::size_t n = outline.size();
+  if (n < 3 || c.a <= 0) return;
+  vec2 centre(0.0f);
+  for (vec2 p : outline) centre += p;
+  centre /= static_cast<float>(n);
+  const vec4 clear(vec3(c), 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    const vec2 p = outline[i], q = outline[(i + 1) % n];
+    Triangle(centre, p, q, c);
+    if (feather <= 0) continue;
+    // Out along each corner's own direction, so thin and round shapes keep their edges soft alike.
+    auto out = [&](std::size_t k) {
+      const vec2 prev = outline[(k + n - 1) % n], here = outline[k], next = outline[(k + 1) % n];
+      const vec2 e0 = glm::normalize(here - prev + vec2(1e-6f)), e1 = glm::normalize(next - here + vec2(1e-6f));
+      vec2 normal = vec2(e0.y, -e0.x) + vec2(e1.y, -e1.x);
+      const float len = glm::length(normal);
+      return here + (len > 1e-4f ? normal / len : vec2(0.0f)) * feather;
+    };
+    const vec2 po = out(i), qo = out((i + 1) % n);
+    Triangle(p, po, qo, clear);
+    batch_[batch_.size() - 3].a = c.a;
+    Triangle(p, qo, q, clear);
+    batch_[batch_.size() - 3].a = c.a;
+    batch_[batch_.size() - 1].a = c.a;
+  }
+}
+
+namespace {
+// A rounded rect's outline in pixels, counter-clockwise from the bottom edge.
+std::vector<vec2> RoundedOutlinePoints(vec2 a, vec2 b, float radius) {
+  radius = std::clamp(radius, 0.0f, std::min(b.x - a.x, b.y - a.y) * 0.5f);
+  const int steps = radius < 2 ? 1 : std::clamp(static_cast<int>(radius / 2.5f), 3, 12);
+  const vec2 centres[4] = {{b.x - radius, a.y + radius}, {b.x - radius, b.y - radius},
+                           {a.x + radius, b.y - radius}, {a.x + radius, a.y + radius}};
+  std::vector<vec2> pts;
+  for (int corner = 0; corner < 4; ++corner)
+    for (int i = 0; i <= steps; ++i) {
+      const float t = -1.5707963f + 1.5707963f * (corner + static_cast<float>(i) / steps);
+      pts.push_back(centres[corner] + radius * vec2(std::cos(t), std::sin(t)));
+    }
+  return pts;
+}
+}  // namespace
+
+void CanvasPainter::RoundedRect(vec2 min, vec2 max, float radius, vec4 c, float feather) {
+  if (c.a <= 0 || max.x <= min.x || max.y <= min.y) return;
+  Convex(RoundedOutlinePoints(fit_.ToPixels(min), fit_.ToPixels(max), radius * fit_.scale), c, feather);
+}
+
+void CanvasPainter::RoundedOutline(vec2 min, vec2 max, float radius, float thickness, vec4 c) {
+  UseTexture(white_);
+  const float t = thickness * fit_.scale;
+  const auto outer = RoundedOutlinePoints(fit_.ToPixels(min), fit_.ToPixels(max), radius * fit_.scale);
+  const auto inner = RoundedOutlinePoints(fit_.ToPixels(min) + vec2(t), fit_.ToPixels(max) - vec2(t),
+                                          std::max(0.0f, radius * fit_.scale - t));
+  if (outer.size() != inner.size()) return;
+  for (std::size_t i = 0; i < outer.size(); ++i) {
+    const std::size_t j = (i + 1) % outer.size();
+    Triangle(outer[i], outer[j], inner[j], c);
+    Triangle(outer[i], inner[j], inner[i], c);
+  }
+}
+
+void CanvasPainter::Shadow(vec2 min, vec2 max, float radius, float drop, float alpha) {
+  // Soft: the fringe fades over as much again as the drop.
+  const vec2 d(drop * 0.3f, -drop);
+  RoundedRect(min + d, max + d, radius, vec4(0, 0, 0, alpha), drop * fit_.scale * 1.2f);
+}
+
+void CanvasPainter::Arc(vec2 centre, float r0, float r1, float a0, float a1, vec4 c) {
+  const int steps = std::max(3, static_cast<int>(std::abs(a1 - a0) * 10));
+  for (int i = 0; i < steps; ++i) {
+    const float t0 = a0 + (a1 - a0) * i / steps, t1 = a0 + (a1 - a0) * (i + 1) / steps;
+    const vec2 d0(std::cos(t0), std::sin(t0)), d1(std::cos(t1), std::sin(t1));
+    Triangle(centre + r0 * d0, centre + r1 * d0, centre + r1 * d1, c);
+    Triangle(centre + r0 * d0, centre + r1 * d1, centre + r0 * d1, c);
+  }
 }
 
 void CanvasPainter::Disc(const engine::Rect& r, vec4 c, int sectors, float turn) {
@@ -135,52 +222,149 @@ void CanvasPainter::Disc(const engine::Rect& r, vec4 c, int sectors, float turn)
   const vec2 centre = fit_.ToPixels(r.center());
   const float radius = std::min(r.size().x, r.size().y) * 0.5f * fit_.scale;
   constexpr int kSteps = 64;
-  const vec4 light(glm::mix(vec3(c), vec3(1.0f), 0.45f), c.a);
+  // The wheel's sectors take turns with a deep blue, so light prize labels read on both.
+  const vec4 light = sectors > 1 ? vec4(0.14f, 0.30f, 0.62f, c.a) : c;
+  std::vector<vec2> rim;
   for (int i = 0; i < kSteps; ++i) {
     const float a0 = turn + 6.2831853f * i / kSteps, a1 = turn + 6.2831853f * (i + 1) / kSteps;
-    const vec4 k = (i * sectors / kSteps) % 2 ? light : c;
+    const vec4 k = sectors > 1 && (i * sectors / kSteps) % 2 ? light : c;
     const vec2 p0 = centre + radius * vec2(std::cos(a0), std::sin(a0));
     const vec2 p1 = centre + radius * vec2(std::cos(a1), std::sin(a1));
-    const Vertex v[3] = {{centre.x, centre.y, 0, 0, k.r, k.g, k.b, k.a},
-                         {p0.x, p0.y, 0, 0, k.r, k.g, k.b, k.a},
-                         {p1.x, p1.y, 0, 0, k.r, k.g, k.b, k.a}};
-    batch_.insert(batch_.end(), std::begin(v), std::end(v));
+    Triangle(centre, p0, p1, k);
+    rim.push_back(p0);
+  }
+  // A fringe fading outwards, so the rim blends into what lies under it.
+  for (std::size_t i = 0; i < rim.size(); ++i) {
+    const vec2 p = rim[i], q = rim[(i + 1) % rim.size()];
+    const vec2 po = centre + (p - centre) * (1 + 1.2f / radius), qo = centre + (q - centre) * (1 + 1.2f / radius);
+    const vec4 k = sectors > 1 && (static_cast<int>(i) * sectors / kSteps) % 2 ? light : c;
+    Triangle(p, po, qo, vec4(vec3(k), 0));
+    batch_[batch_.size() - 3].a = k.a;
+    Triangle(p, qo, q, vec4(vec3(k), 0));
+    batch_[batch_.size() - 3].a = k.a;
+    batch_[batch_.size() - 1].a = k.a;
+  }
+  if (sectors > 1) {  // rim and hub
+    Arc(centre, radius * 0.95f, radius, 0, 6.2831853f, vec4(0.98f, 0.9f, 0.6f, c.a));
+    std::vector<vec2> hub;
+    for (int i = 0; i < 24; ++i)
+      hub.push_back(centre + radius * 0.12f * vec2(std::cos(6.2831853f * i / 24), std::sin(6.2831853f * i / 24)));
+    Convex(hub, vec4(0.98f, 0.9f, 0.6f, c.a), 1.0f);
+  }
+}
+
+void CanvasPainter::Icon(const std::string& name, const engine::Rect& r, vec4 c) {
+  if (c.a <= 0) return;
+  UseTexture(white_);
+  // The symbol's own square, -1 .. 1 on each axis.
+  const vec2 centre = fit_.ToPixels(r.center());
+  const float h = std::min(r.size().x, r.size().y) * 0.5f * fit_.scale;
+  auto P = [&](float x, float y) { return centre + vec2(x, y) * h; };
+  auto poly = [&](std::initializer_list<vec2> unit, vec4 col) {
+    std::vector<vec2> pts;
+    for (vec2 u : unit) pts.push_back(P(u.x, u.y));
+    Convex(pts, col, 1.0f);
+  };
+  auto box = [&](float x0, float y0, float x1, float y1, vec4 col) { poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, col); };
+  auto circle = [&](float x, float y, float radius, vec4 col) {
+    std::vector<vec2> pts;
+    for (int i = 0; i < 24; ++i) pts.push_back(P(x, y) + radius * h * vec2(std::cos(6.2831853f * i / 24), std::sin(6.2831853f * i / 24)));
+    Convex(pts, col, 1.0f);
+  };
+  auto arc = [&](float x, float y, float r0, float r1, float a0, float a1, vec4 col) {
+    Arc(P(x, y), r0 * h, r1 * h, glm::radians(a0), glm::radians(a1), col);
+  };
+  auto line = [&](vec2 a, vec2 b, float width, vec4 col) {  // pixels
+    const vec2 d = glm::normalize(b - a) * width * 0.5f, n(-d.y, d.x);
+    Convex({a - n - d, b - n + d, b + n + d, a + n - d}, col, 1.0f);
+  };
+  const vec4 dark(vec3(c) * 0.25f, c.a);
+  if (name == "pause") {
+    box(-0.55f, -0.7f, -0.15f, 0.7f, c);
+    box(0.15f, -0.7f, 0.55f, 0.7f, c);
+  } else if (name == "play" || name == "right") {
+    poly({{-0.45f, -0.75f}, {0.7f, 0}, {-0.45f, 0.75f}}, c);
+  } else if (name == "left") {
+    poly({{0.45f, -0.75f}, {0.45f, 0.75f}, {-0.7f, 0}}, c);
+  } else if (name == "pointer") {
+    poly({{-1, 1}, {0, -1}, {1, 1}}, c);
+  } else if (name == "camera") {
+    box(-0.35f, 0.3f, 0.2f, 0.65f, c);
+    Convex(RoundedOutlinePoints(P(-0.9f, -0.6f), P(0.9f, 0.45f), 0.15f * h), c, 1.0f);
+    circle(0, -0.07f, 0.38f, dark);
+    circle(0, -0.07f, 0.2f, c);
+  } else if (name == "horn") {
+    box(-0.85f, -0.22f, -0.25f, 0.22f, c);
+    poly({{-0.25f, -0.22f}, {0.45f, -0.7f}, {0.45f, 0.7f}, {-0.25f, 0.22f}}, c);
+    arc(0.45f, 0, 0.22f, 0.34f, -50, 50, c);
+    arc(0.45f, 0, 0.46f, 0.58f, -50, 50, c);
+  } else if (name == "brake") {
+    arc(0, 0, 0.5f, 0.66f, 0, 360, c);
+    arc(0, 0, 0.78f, 0.92f, 135, 225, c);
+    arc(0, 0, 0.78f, 0.92f, -45, 45, c);
+    box(-0.08f, -0.05f, 0.08f, 0.34f, c);
+    box(-0.08f, -0.3f, 0.08f, -0.15f, c);
+  } else if (name == "sound") {
+    box(-0.85f, -0.28f, -0.45f, 0.28f, c);
+    poly({{-0.45f, -0.28f}, {0.05f, -0.75f}, {0.05f, 0.75f}, {-0.45f, 0.28f}}, c);
+    arc(0.05f, 0, 0.35f, 0.48f, -50, 50, c);
+    arc(0.05f, 0, 0.62f, 0.75f, -50, 50, c);
+  } else if (name == "music") {
+    circle(-0.3f, -0.5f, 0.3f, c);
+    box(-0.04f, -0.5f, 0.1f, 0.8f, c);
+    poly({{0.1f, 0.45f}, {0.65f, 0.2f}, {0.65f, 0.45f}, {0.1f, 0.8f}}, c);
+  } else if (name == "lock") {
+    arc(0, 0.15f, 0.3f, 0.46f, 0, 180, c);
+    box(-0.46f, 0.0f, -0.3f, 0.16f, c);
+    box(0.3f, 0.0f, 0.46f, 0.16f, c);
+    Convex(RoundedOutlinePoints(P(-0.65f, -0.85f), P(0.65f, 0.05f), 0.12f * h), c, 1.0f);
+    circle(0, -0.33f, 0.14f, dark);
+  } else if (name == "coin") {
+    circle(0, 0, 0.9f, c);
+    arc(0, 0, 0.55f, 0.68f, 0, 360, vec4(vec3(c) * 0.7f, c.a));
+  } else if (name == "gem") {
+    poly({{0, -0.85f}, {0.85f, 0.25f}, {0.45f, 0.7f}, {-0.45f, 0.7f}, {-0.85f, 0.25f}}, c);
+    poly({{0, -0.85f}, {0.3f, 0.25f}, {-0.3f, 0.25f}}, vec4(glm::mix(vec3(c), vec3(1.0f), 0.4f), c.a));
+  } else if (name == "check") {
+    line(P(-0.7f, 0.0f), P(-0.2f, -0.5f), 0.28f * h, c);
+    line(P(-0.2f, -0.5f), P(0.75f, 0.6f), 0.28f * h, c);
+  } else if (name == "cross") {
+    line(P(-0.6f, -0.6f), P(0.6f, 0.6f), 0.26f * h, c);
+    line(P(-0.6f, 0.6f), P(0.6f, -0.6f), 0.26f * h, c);
+  } else if (name == "throttle") {
+    box(-0.12f, -0.9f, 0.12f, 0.9f, dark);
+    box(-0.12f, -0.9f, 0.12f, 0.2f, vec4(0.98f, 0.74f, 0.18f, c.a));
+    box(-0.5f, 0.1f, 0.5f, 0.4f, c);
+  } else if (name == "lever") {
+    box(-0.9f, -0.12f, 0.9f, 0.12f, dark);
+    box(-0.2f, -0.45f, 0.2f, 0.45f, c);
+  } else if (name == "signal") {
+    box(-0.08f, -0.95f, 0.08f, 0.0f, c);
+    Convex(RoundedOutlinePoints(P(-0.38f, -0.1f), P(0.38f, 0.95f), 0.3f * h), dark, 1.0f);
+    circle(0, 0.6f, 0.2f, vec4(0.95f, 0.2f, 0.15f, c.a));
+    circle(0, 0.17f, 0.2f, vec4(0.2f, 0.9f, 0.35f, c.a));
+  } else if (name == "passenger") {
+    circle(0, 0.55f, 0.3f, c);
+    Convex(RoundedOutlinePoints(P(-0.5f, -0.9f), P(0.5f, 0.2f), 0.3f * h), c, 1.0f);
   }
 }
 
 void CanvasPainter::Label(const engine::Text& text, vec2 min, vec2 max, float alphaScale) {
   if (text.text.empty() || text.fontSize <= 0) return;
-  const FontAtlas& atlas = font_->Atlas(static_cast<int>(std::lround(text.fontSize * fit_.scale)));
+  const TextLayout layout = font_->LayOut(text, fit_.ToPixels(min), fit_.ToPixels(max), fit_.scale);
+  const FontAtlas& atlas = font_->Atlas(layout.pixelSize);
   UseTexture(AtlasTexture(atlas));
   const vec4 c(text.color.r, text.color.g, text.color.b, text.color.a * alphaScale);
-  const vec2 pmin = fit_.ToPixels(min), pmax = fit_.ToPixels(max);
-
-  std::vector<std::vector<unsigned>> lines(1);
-  for (unsigned ch : Font::Decode(text.text)) {
-    if (ch == '\n')
-      lines.emplace_back();
-    else
-      lines.back().push_back(ch);
-  }
-  const float lineHeight = (atlas.ascent - atlas.descent) * 1.1f;
-  const float block = lineHeight * static_cast<float>(lines.size());
-  float base = (pmin.y + pmax.y) * 0.5f + block * 0.5f - atlas.ascent;  // first baseline, block centred
-  for (const auto& line : lines) {
-    float width = 0;
-    for (unsigned ch : line) width += atlas.Advance(ch);
-    float pen = text.align == engine::Text::Align::Left    ? pmin.x
-                : text.align == engine::Text::Align::Right ? pmax.x - width
-                                                           : (pmin.x + pmax.x - width) * 0.5f;
-    pen = std::round(pen);
-    const float baseY = std::round(base);
-    for (unsigned ch : line) {
+  for (const TextLayout::Line& line : layout.lines) {
+    float pen = std::round(line.x);
+    const float baseY = std::round(line.baseline);
+    for (unsigned ch : line.chars) {
       const GlyphQuad q = atlas.Quad(ch, pen, baseY);
       const Vertex v[6] = {{q.x0, q.y0, q.u0, q.v0, c.r, c.g, c.b, c.a}, {q.x1, q.y0, q.u1, q.v0, c.r, c.g, c.b, c.a},
                            {q.x1, q.y1, q.u1, q.v1, c.r, c.g, c.b, c.a}, {q.x0, q.y0, q.u0, q.v0, c.r, c.g, c.b, c.a},
                            {q.x1, q.y1, q.u1, q.v1, c.r, c.g, c.b, c.a}, {q.x0, q.y1, q.u0, q.v1, c.r, c.g, c.b, c.a}};
       batch_.insert(batch_.end(), std::begin(v), std::end(v));
     }
-    base -= lineHeight;
   }
 }
 
@@ -209,15 +393,27 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<engine::Image*>(c.get())) {
           vec4 col = image->color;
-          if (pressed) col = vec4(vec3(col) * 0.7f, col.a);
+          if (pressed) col = vec4(vec3(col) * 0.75f, col.a);
           if (disabled) col = vec4(glm::mix(vec3(col), vec3(0.5f), 0.6f), col.a * 0.8f);
           const float turn = glm::roll(o.transform().rotation());  // about the axis out of the screen
-          if (image->sprite == "wheel")
-            Disc(r, col, 8, turn);
-          else if (image->sprite == "circle" || image->sprite == "disc")
-            Disc(r, col, 1, turn);
-          else
-            Rect(r.min, r.max, col);
+          // A pressed button sinks onto its shadow.
+          const vec2 sink = pressed ? vec2(0, -std::min(image->shadow, 3.0f)) : vec2(0.0f);
+          const float drop = pressed ? image->shadow * 0.3f : image->shadow;
+          if (!image->icon.empty()) {
+            Icon(image->icon, {r.min + sink, r.max + sink}, col);
+          } else if (image->sprite == "wheel" || image->sprite == "circle" || image->sprite == "disc") {
+            if (drop > 0) {
+              const float d = std::min(r.size().x, r.size().y) * 0.5f;
+              Shadow(r.center() - vec2(d), r.center() + vec2(d), d, drop, 0.35f * col.a);
+            }
+            Disc({r.min + sink, r.max + sink}, col, image->sprite == "wheel" ? 8 : 1, turn);
+          } else {
+            if (drop > 0 && col.a > 0) Shadow(r.min, r.max, image->cornerRadius, drop, 0.4f * col.a);
+            if (image->cornerRadius > 0)
+              RoundedRect(r.min + sink, r.max + sink, image->cornerRadius, col);
+            else
+              Rect(r.min + sink, r.max + sink, col);
+          }
         } else if (auto* text = dynamic_cast<engine::Text*>(c.get())) {
           Label(*text, r.min, r.max, fade);
         } else if (auto* slider = dynamic_cast<engine::Slider*>(c.get())) {
@@ -237,15 +433,10 @@ void CanvasPainter::Draw(engine::World& world, int width, int height, const Widg
         }
       }
       if (button && button == look.focused) {
-        const vec4 ring(1, 1, 1, 0.95f), edge(0.05f, 0.05f, 0.08f, 0.9f);
-        for (const auto& [pad, colour] : {std::pair{7.0f, edge}, std::pair{5.0f, ring}}) {
-          const vec2 a = r.min - vec2(pad), b = r.max + vec2(pad);
-          const float w = pad == 7.0f ? 7.0f : 3.0f;
-          Rect(a, {b.x, a.y + w}, colour);
-          Rect({a.x, b.y - w}, b, colour);
-          Rect(a, {a.x + w, b.y}, colour);
-          Rect({b.x - w, a.y}, b, colour);
-        }
+        const auto* image = o.GetComponent<engine::Image>();
+        const float radius = image ? image->cornerRadius : 0.0f;
+        RoundedOutline(r.min - vec2(7), r.max + vec2(7), radius + 7, 7, vec4(0.05f, 0.05f, 0.08f, 0.9f));
+        RoundedOutline(r.min - vec2(5), r.max + vec2(5), radius + 5, 3, vec4(1, 1, 1, 0.95f));
       }
     });
   }

@@ -1,15 +1,18 @@
 // Draws every enabled canvas over the 3D view, lowest sort order first, each in hierarchy order: images
-// as filled rects (the sprite "wheel" as a disc of eight sectors turned with its object, "circle" or
-// "disc" as a disc), text in the UI font, sliders (a track, the fill to the value and a knob over the
-// slider's own rect) and the looks of buttons (darker while pressed, greyed when not interactable, ringed
-// when the keyboard's focus is on them). The 1280 x 720 reference canvas is scaled to the window with its
-// aspect kept and centred.
+// as filled rects with rounded corners and a soft shadow where they ask for them (the sprite "wheel" as a
+// disc of eight sectors turned with its object, "circle" or "disc" as a disc, an icon as its symbol),
+// text in the UI font laid out by Font::LayOut (wrapped and shrunk to its rect), sliders (a track, the
+// fill to the value and a knob over the slider's own rect) and the looks of buttons (darker and lower
+// while pressed, greyed when not interactable, ringed when the keyboard's focus is on them). Edges are
+// feathered over a pixel. The 1280 x 720 reference canvas is scaled to the window with its aspect kept
+// and centred.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/Font.h"
@@ -52,9 +55,19 @@ class CanvasPainter {
   };
   void Flush();
   void UseTexture(unsigned texture);
+  // Shapes take canvas coordinates; the polygon helpers take window pixels.
   void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color, float feather = 1.0f);
+  void RoundedOutline(glm::vec2 min, glm::vec2 max, float radius, float thickness, glm::vec4 color);
+  void Shadow(glm::vec2 min, glm::vec2 max, float radius, float drop, float alpha);
   // A disc filling the rect's inscribed circle, in `sectors` alternating shades, turned by `turn` radians.
   void Disc(const engine::Rect& r, glm::vec4 color, int sectors, float turn);
+  void Icon(const std::string& name, const engine::Rect& r, glm::vec4 color);
+  void Vertex2(glm::vec2 pixel, glm::vec4 color);
+  void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
+  // A convex outline (pixels, counter-clockwise) filled, with a fringe fading to nothing `feather` wide.
+  void Convex(const std::vector<glm::vec2>& outline, glm::vec4 color, float feather);
+  void Arc(glm::vec2 centre, float r0, float r1, float a0, float a1, glm::vec4 color);  // pixels, radians
   void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
   void Begin(int width, int height);
   void End();

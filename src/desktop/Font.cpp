@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+
+#include "platform/engine/UI.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -39,6 +43,113 @@ Font::Font(const std::filesystem::path& file) {
   stbtt_fontinfo info;
   if (ttf_.empty() || !stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0)))
     throw std::runtime_error(file.string() + " is not a TrueType font");
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  ascentUnits_ = static_cast<float>(ascent);
+  heightUnits_ = static_cast<float>(std::max(1, ascent - descent));
+  for (int c = 32; c < 256; ++c) {
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+    advanceUnits_.push_back(static_cast<float>(advance));
+  }
+}
+
+float Font::Advance(unsigned c, int pixelSize) const {
+  if (c < 32 || c > 255) c = '?';
+  return advanceUnits_[c - 32] * static_cast<float>(pixelSize) / heightUnits_;
+}
+
+std::vector<std::vector<unsigned>> Font::Break(const std::vector<unsigned>& chars, int pixelSize,
+                                               float maxWidth) const {
+  std::vector<std::vector<unsigned>> lines(1);
+  float width = 0;  // of lines.back()
+  std::vector<unsigned> word;
+  float wordWidth = 0;
+  int blanks = 0;  // before the word, kept as they are within a line
+  auto endWord = [&] {
+    if (word.empty()) return;
+    const float space = lines.back().empty() ? 0.0f : Advance(' ', pixelSize) * static_cast<float>(blanks);
+    if (!lines.back().empty() && width + space + wordWidth > maxWidth) {
+      lines.emplace_back();
+      width = 0;
+    } else if (!lines.back().empty()) {
+      lines.back().insert(lines.back().end(), static_cast<std::size_t>(blanks), ' ');
+      width += space;
+    }
+    blanks = 0;
+    lines.back().insert(lines.back().end(), word.begin(), word.end());
+    width += wordWidth;
+    word.clear();
+    wordWidth = 0;
+  };
+  for (unsigned ch : chars) {
+    if (ch == '\n') {
+      endWord();
+      lines.emplace_back();
+      width = 0;
+      blanks = 0;
+    } else if (ch == ' ') {
+      endWord();
+      ++blanks;
+    } else {
+      word.push_back(ch);
+      wordWidth += Advance(ch, pixelSize);
+    }
+  }
+  endWord();
+  return lines;
+}
+
+TextLayout Font::LayOut(const engine::Text& text, glm::vec2 boxMin, glm::vec2 boxMax, float scale) const {
+  TextLayout out;
+  const glm::vec2 box = boxMax - boxMin;
+  const int wanted = std::clamp(static_cast<int>(std::lround(text.fontSize * scale)), 6, 160);
+  const int smallest =
+      text.shrink ? std::clamp(static_cast<int>(std::lround(text.minFontSize * scale)), 6, wanted) : wanted;
+  const std::vector<unsigned> chars = Decode(text.text);
+  out.pixelSize = wanted;
+  if (chars.empty()) {
+    out.min = out.max = (boxMin + boxMax) * 0.5f;
+    return out;
+  }
+  const float noLimit = std::numeric_limits<float>::infinity();
+  std::vector<std::vector<unsigned>> lines;
+  float widest = 0, block = 0;
+  for (int px = wanted; px >= smallest; --px) {
+    lines = Break(chars, px, text.wrap ? box.x : noLimit);
+    widest = 0;
+    for (const auto& line : lines) {
+      float w = 0;
+      for (unsigned ch : line) w += Advance(ch, px);
+      widest = std::max(widest, w);
+    }
+    block = static_cast<float>(lines.size() - 1) * px * kLineSpacing + static_cast<float>(px);
+    out.pixelSize = px;
+    // Half a pixel of slack: the painter snaps to whole pixels.
+    out.fits = widest <= box.x + 0.5f && block <= box.y + 0.5f;
+    if (out.fits) break;
+  }
+  const int px = out.pixelSize;
+  const float top = text.verticalAlign == engine::Text::VerticalAlign::Top      ? boxMax.y
+                    : text.verticalAlign == engine::Text::VerticalAlign::Bottom ? boxMin.y + block
+                                                                                : (boxMin.y + boxMax.y + block) * 0.5f;
+  out.min = {noLimit, top - block};
+  out.max = {-noLimit, top};
+  float baseline = top - Ascent(px);
+  for (auto& glyphs : lines) {
+    TextLayout::Line line;
+    for (unsigned ch : glyphs) line.width += Advance(ch, px);
+    line.x = text.align == engine::Text::Align::Left    ? boxMin.x
+             : text.align == engine::Text::Align::Right ? boxMax.x - line.width
+                                                        : (boxMin.x + boxMax.x - line.width) * 0.5f;
+    line.baseline = baseline;
+    line.chars = std::move(glyphs);
+    out.min.x = std::min(out.min.x, line.x);
+    out.max.x = std::max(out.max.x, line.x + line.width);
+    out.lines.push_back(std::move(line));
+    baseline -= px * kLineSpacing;
+  }
+  return out;
 }
 
 const FontAtlas& Font::Atlas(int pixelSize) {

@@ -248,9 +248,9 @@ TEST_F(ScreensTest, EveryButtonOfTheCanvasIsBoundToAnOperationOfTheController) {
       (b.target.get() == &gui() ? bound : others).insert(std::string(b.op->name));
     }
   }
-  // The wheel and the video offers carry their own operations.
-  EXPECT_EQ(others, (std::set<std::string>{"ClaimReward", "Gems_bundle_rew", "MusicOFF", "MusicON", "SoundOFF",
-                                           "SoundON", "SpinButton", "coins_bundle_rew"}));
+  // The wheel, the video offers and the pages of How to play carry their own operations.
+  EXPECT_EQ(others, (std::set<std::string>{"ClaimReward", "Gems_bundle_rew", "MusicOFF", "MusicON", "NextPage",
+                                           "PreviousPage", "SoundOFF", "SoundON", "SpinButton", "coins_bundle_rew"}));
   // Everything but the scheduled calls and the calls from gameplay components has a button.
   std::set<std::string> expected;
   for (const auto& op : gui().Operations()) expected.insert(std::string(op.name));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -59,14 +60,23 @@ void Slider::SetNormalizedValue(float t) { SetValue(minValue + std::clamp(t, 0.0
 
 Rect RectTransform::rect() const {
   Rect parentRect{{0, 0}, kReferenceCanvas};
-  for (GameObject* p = gameObject().parent(); p; p = p->parent())
-    if (auto* prt = p->GetComponent<RectTransform>()) {
-      parentRect = prt->rect();
-      break;
-    }
+  const RectTransform* parent = nullptr;
+  for (GameObject* p = gameObject().parent(); p && !parent; p = p->parent())
+    if ((parent = p->GetComponent<RectTransform>())) parentRect = parent->rect();
   if (stretch) return parentRect;
   const glm::vec2 anchorPoint = parentRect.min + anchor * parentRect.size();
-  const glm::vec2 lo = anchorPoint + position - pivot * size;
+  glm::vec2 lo = anchorPoint + position - pivot * size;
+  // A parent turned about the screen's axis (the spin wheel) carries its children round its pivot; the
+  // rects themselves stay upright, so labels on it stay readable.
+  if (parent) {
+    const float turn = glm::roll(parent->transform().rotation());
+    if (turn != 0.0f) {
+      const glm::vec2 pivotPoint = parentRect.min + parent->pivot * parentRect.size();
+      const glm::vec2 d = lo + size * 0.5f - pivotPoint;
+      const float c = std::cos(turn), s = std::sin(turn);
+      lo = pivotPoint + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y) - size * 0.5f;
+    }
+  }
   return {lo, lo + size};
 }
 

@@ -59,20 +59,34 @@ class RectTransform : public Component {
   Rect rect() const;
 };
 
+// The skin's looks are fields the frontend reads; the engine draws nothing itself.
 class Image : public Component {
  public:
   glm::vec4 color{1.0f};
-  std::string sprite;
+  std::string sprite;        // "wheel", "circle" or "disc"; empty for a plain rect
+  float cornerRadius = 0.0f;  // reference pixels, clamped to half the shorter side
+  float shadow = 0.0f;        // drop of the shadow under the image, reference pixels; 0 for none
+  // A symbol drawn in `color` in the largest square that fits the rect, instead of the fill:
+  // "pause", "camera", "horn", "brake", "sound", "music", "lock", "pointer", "coin", "gem", "check",
+  // "cross", "play", "left", "right", "throttle", "lever", "signal", "passenger". Unknown names draw nothing.
+  std::string icon;
   bool raycastTarget = true;
 };
 
 class Text : public Component {
  public:
   enum class Align { Left, Center, Right };
+  enum class VerticalAlign { Top, Middle, Bottom };
   std::string text;
   int fontSize = 24;
   glm::vec4 color{1.0f};
   Align align = Align::Center;
+  VerticalAlign verticalAlign = VerticalAlign::Middle;
+  // How a text too big for its rect is made to fit: broken into lines at blanks, then set smaller, down to
+  // `minFontSize`. Explicit newlines always break.
+  bool wrap = true;
+  bool shrink = true;
+  int minFontSize = 12;
   bool raycastTarget = false;
 };
 
