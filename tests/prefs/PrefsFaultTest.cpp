@@ -258,7 +258,7 @@ TEST(PrefsFault, NeitherTheFrameNorASceneLoadWaitsForTheDisk) {
   io.HoldFsync();
   store.SetInt("totalscore", 1);
   store.SetInt("totalgems", 1);
-  store.OnFrameEnd(0);  // returns with the write still held in fsync
+  store.OnFrameEnd();  // returns with the write still held in fsync
   while (!io.FsyncWaiting()) std::this_thread::yield();
   EXPECT_TRUE(store.dirty());
   store.SetInt("totalscore", 2);

@@ -200,7 +200,7 @@ double PrefsStore::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PrefsStore::OnFrameEnd(double) {
+void PrefsStore::OnFrameEnd() {
   Collect();
   if (!dirty_) return;
   const double now = Now();

@@ -10,7 +10,7 @@
 //   if (!store.usable()) ...                       // store.openProblem(): path and what failed
 //   int score = store.GetInt("totalscore");        // literal: hashed at compile time
 //   store.SetInt("totalscore", score + 10);         // unchanged values do not dirty the store
-//   store.OnFrameEnd(realtimeSinceStartup);         // engine, once per frame
+//   store.OnFrameEnd();                             // engine, once per frame
 //   store.Flush();                                  // quit: waits for the write
 //
 // While a process has a store open it holds an exclusive lock on it (see PrefsLock.h); the files
@@ -162,11 +162,11 @@ class PrefsStore {
   void SetString(const S& key, std::string_view text) { SetString(Key::Runtime(key), text); }
 
   // --- Saving (engine, at frame boundaries only: a snapshot must not split a frame's writes).
-  // Once a frame. The argument is ignored: the throttle runs on the store's own wall clock, so a
-  // runner stepping faster than real time does not save more often. When dirty, hands a snapshot
-  // to the background writer if no attempt was made yet or kFlushIntervalSeconds have passed
-  // since the last one; failed writes are retried at that pace.
-  void OnFrameEnd(double realtimeSinceStartup);
+  // Once a frame. The throttle runs on the store's own wall clock, so a runner stepping faster
+  // than real time does not save more often. When dirty, hands a snapshot to the background
+  // writer if no attempt was made yet or kFlushIntervalSeconds have passed since the last one;
+  // failed writes are retried at that pace.
+  void OnFrameEnd();
   // Hands a snapshot to the background writer now if dirty, without waiting (scene loads, focus
   // loss, minimising).
   void SaveSoon();
