@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -109,6 +110,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  "prefs.txt.bak", "is not a regular file (it is a character device)"}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+// A data folder that cannot be examined may hold progress: for a writer and a reader alike it is a
+// read error, never "no folder yet", and nothing is created or written in it.
+TEST(PrefsFault, DataFolderThatCannotBeExaminedIsUnreadable) {
+  for (const int err : {EACCES, EIO}) {
+    for (const bool readOnly : {false, true}) {
+      SCOPED_TRACE(std::string(std::strerror(err)) + (readOnly ? ", reader" : ", writer"));
+      TempDir dir;
+      MakeTwoGenerations(dir);
+      const auto before = Listing(dir);
+      FaultyIo io;
+      io.Fail(Call::Stat, dir.path().filename().string(), err);
+      LogCapture log;
+      prefs::PrefsOptions options;
+      options.log = log.fn();
+      options.io = &io;
+      options.readOnly = readOnly;
+      auto store = PrefsStore::Open(dir.path(), std::move(options));
+      EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::Unreadable);
+      EXPECT_EQ(store.openProblem(),
+                "the data folder " + dir.path().string() + " cannot be examined: " + std::strerror(err));
+      EXPECT_TRUE(log.Contains(store.openProblem())) << log.All();
+      EXPECT_EQ(store.size(), 0u);
+      store.SetInt("totalscore", 300);
+      EXPECT_FALSE(store.Close());
+      EXPECT_EQ(Listing(dir), before);
+    }
+  }
+}
 
 TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {
   for (const char* file : {"prefs.txt", "prefs.txt.bak"}) {

@@ -95,10 +95,11 @@ struct FakeClock {
 // Thread-safe: the store's writer calls it from its own thread.
 class FaultyIo : public prefs::PrefsIo {
  public:
-  enum class Call { Open, Read, Write, Fsync, Rename };
+  enum class Call { Open, Read, Write, Fsync, Rename, Stat };
 
   // `name`: the file's name in its folder; a temporary file matches "prefs.txt.tmp", and a
-  // rename matches on its source. For Fsync, "" is the folder itself.
+  // rename matches on its source. For Fsync, "" is the folder itself; Stat names the path's
+  // last part (the data folder's own name, say).
   void Fail(Call call, std::string name, int err, int count = 1 << 30) {
     std::lock_guard lock(mutex_);
     faults_.push_back(Fault{call, std::move(name), err, count});
@@ -161,6 +162,10 @@ class FaultyIo : public prefs::PrefsIo {
   int Rename(const char* from, const char* to) override {
     if (const int err = Take(Call::Rename, NameOf(from))) return Failed(err);
     return PrefsIo::Rename(from, to);
+  }
+  int Stat(const char* path, struct stat* st) override {
+    if (const int err = Take(Call::Stat, NameOf(path))) return Failed(err);
+    return PrefsIo::Stat(path, st);
   }
 
  private:

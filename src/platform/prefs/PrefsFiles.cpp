@@ -83,9 +83,17 @@ fs::path PrefsFiles::path() const { return folder_ / kFileName; }
 
 PrefsFiles::Opened PrefsFiles::Open(double lockWaitSeconds) {
   Opened out;
+  // Only a folder that is certainly not there means "nothing saved yet". One that cannot be
+  // examined (EACCES, EIO) may hold progress: starting from nothing would later write over it.
+  struct stat st {};
+  if (io_->Stat(folder_.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    out.status = Status::Unreadable;
+    out.problem = "the data folder " + folder_.string() + " cannot be examined: " + ErrnoText(errno);
+    return out;
+  }
   std::error_code ec;
   if (!writer_) {
-    if (!fs::exists(folder_, ec)) {
+    if (!fs::is_directory(folder_, ec)) {
       opened_ = true;
       return out;  // nothing saved yet
     }

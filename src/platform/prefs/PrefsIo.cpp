@@ -19,6 +19,7 @@ int PrefsIo::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int PrefsIo::Rename(const char* from, const char* to) { return std::rename(from, to); }
 int PrefsIo::Unlink(const char* path) { return ::unlink(path); }
 int PrefsIo::Lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int PrefsIo::Stat(const char* path, struct stat* st) { return ::stat(path, st); }
 
 PrefsIo& PrefsIo::System() {
   static PrefsIo io;

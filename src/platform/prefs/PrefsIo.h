@@ -29,6 +29,7 @@ class PrefsIo {
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Lstat(const char* path, struct stat* st);
+  virtual int Stat(const char* path, struct stat* st);
 
   // The plain POSIX calls; lives for the whole process.
   static PrefsIo& System();

@@ -104,7 +104,8 @@ class PrefsStore {
   enum class OpenStatus : std::uint8_t {
     Ok,
     Busy,         // another process has the store open (its pid is in the problem)
-    Unreadable,   // a store file could not be opened or read, or is not a regular file
+    Unreadable,   // the folder could not be examined, or a store file could not be opened or
+                  // read, or is not a regular file
     NewerFormat,  // a store file was written by a newer build
   };
 
