@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -260,6 +261,47 @@ TEST(PrefsCommand, StoreInUseIsExitFourNamingTheHolder) {
   EXPECT_EQ(prefs_test::ReadBack(dir.path()).GetInt("totalscore"), 10);
   game.SetInt("totalscore", 11);
   EXPECT_TRUE(game.Flush());
+}
+
+// Standard output on a full disk: what was asked for never arrived, so the command has not done it.
+TEST(PrefsCommand, OutputThatCannotBeWrittenIsExitOne) {
+  struct FullBuf : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  };
+  TempDir dir;
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "10"}).status, 0);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"get", "totalscore"}}) {
+    FullBuf buf;
+    std::ostream full(&buf);
+    std::ostringstream err;
+    std::vector<std::string> args = {"--data-dir", dir.path().string()};
+    args.insert(args.end(), command.begin(), command.end());
+    EXPECT_EQ(RunPrefsCommand(args, full, err), 1) << command[0];
+    EXPECT_EQ(err.str(), "prefs: cannot write to standard output\n") << command[0];
+  }
+
+  // The real program on /dev/full, whose writes fail only when the buffer is flushed.
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"get", "totalscore"}}) {
+    std::vector<std::string> words = {SIM_BINARY, "prefs", "--data-dir", dir.path().string()};
+    words.insert(words.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      if (full < 0 || devNull < 0 || ::dup2(full, STDOUT_FILENO) < 0 || ::dup2(devNull, STDERR_FILENO) < 0) ::_exit(126);
+      ::execv(SIM_BINARY, argv.data());
+      ::_exit(127);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1) << command[0];
+  }
 }
 
 TEST(PrefsCommand, DamagedStoreFileIsReportedOnErr) {
