@@ -357,12 +357,15 @@ TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
   options.clock = clock.fn();
   options.io = &io;
   auto store = PrefsStore::Open(dir.path(), std::move(options));
+  EXPECT_FALSE(store.LastSaveFailed());
   store.SetInt("totalscore", 1);
   ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.LastSaveFailed());
   io.Fail(prefs_test::FaultyIo::Call::Open, "prefs.txt.tmp", EISDIR);
 
   store.SetInt("totalscore", 2);
   EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.LastSaveFailed());
   store.SetInt("totalscore", 3);
   EXPECT_FALSE(store.Flush());
   for (int i = 1; i <= 5; ++i) {  // retries
@@ -371,6 +374,7 @@ TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
     store.WaitForWrite();
   }
   EXPECT_TRUE(store.dirty());
+  EXPECT_TRUE(store.LastSaveFailed());
   EXPECT_EQ(store.GetInt("totalscore"), 3);
   ASSERT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_TRUE(log.Contains("could not save " + (dir / "prefs.txt").string())) << log.All();
@@ -382,6 +386,7 @@ TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
   store.OnFrameEnd();
   store.WaitForWrite();
   EXPECT_FALSE(store.dirty());
+  EXPECT_FALSE(store.LastSaveFailed());
   ASSERT_EQ(log.lines.size(), 2u) << log.All();
   EXPECT_TRUE(log.Contains("saved " + (dir / "prefs.txt").string() + " again")) << log.All();
   EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 3);
@@ -395,14 +400,17 @@ TEST(PrefsStore, FolderThatCannotBeCreatedKeepsMemoryAndRecovers) {
   PrefsStore store(folder, log.fn());
   ASSERT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_TRUE(log.Contains(folder.string())) << log.All();
+  EXPECT_FALSE(store.LastSaveFailed());  // nothing tried yet
   store.SetString("HELLO", "kept");
   EXPECT_FALSE(store.Flush());
   EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.LastSaveFailed());
   EXPECT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_EQ(store.GetString("HELLO"), "kept");
 
   fs::remove(dir / "notafolder");
   EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.LastSaveFailed());
   EXPECT_EQ(log.lines.size(), 2u) << log.All();
   EXPECT_EQ(ReadBack(folder).GetString("HELLO"), "kept");
 }

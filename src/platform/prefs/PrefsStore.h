@@ -182,6 +182,11 @@ class PrefsStore {
   bool Close();
   // Changes not yet known to be on disk: not yet handed over, being written, or failed.
   bool dirty() const noexcept { return dirty_ || submitted_ != settled_; }
+  // Did the last save fail? True once a write has failed (full disk, read-only folder, a store
+  // that may not be written), false again once a write lands; false before any attempt and for a
+  // memory-only store. As of the last OnFrameEnd, SaveSoon, Flush or WaitForWrite: the game can
+  // ask it every frame to show the player that progress is not being kept.
+  bool LastSaveFailed() const noexcept { return lastSaveFailed_; }
 
   // --- Inspection (maintenance command, tests).
   std::vector<Entry> Entries() const;  // copies, in bytewise key order
@@ -247,6 +252,7 @@ class PrefsStore {
   bool readOnly_ = false;
   bool dirty_ = false;    // changed since the last snapshot
   bool failing_ = false;  // a write failure has been logged and no write has succeeded since
+  bool lastSaveFailed_ = false;
   std::uint64_t submitted_ = 0;  // sequence of the last snapshot handed to the writer
   std::uint64_t settled_ = 0;    // sequence of the last write whose result was collected
   std::uint64_t generation_ = 0;
