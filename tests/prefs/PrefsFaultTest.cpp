@@ -140,26 +140,31 @@ TEST(PrefsFault, DataFolderThatCannotBeExaminedIsUnreadable) {
   }
 }
 
+// Also a version past what an int holds: still a number, so a later build's, not damage.
 TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {
-  for (const char* file : {"prefs.txt", "prefs.txt.bak"}) {
-    TempDir dir;
-    MakeTwoGenerations(dir);
-    std::string text = ReadFile(dir / file);
-    text.replace(0, std::string_view("six-aboard-prefs 1").size(), "six-aboard-prefs 2");
-    prefs_test::WriteFile(dir / file, text + "a field this build does not know\n");
-    const auto before = Listing(dir);
+  for (const std::string version : {"2", "18446744073709551616"}) {
+    for (const char* file : {"prefs.txt", "prefs.txt.bak"}) {
+      SCOPED_TRACE(version);
+      TempDir dir;
+      MakeTwoGenerations(dir);
+      std::string text = ReadFile(dir / file);
+      text.replace(0, std::string_view("six-aboard-prefs 1").size(), "six-aboard-prefs " + version);
+      prefs_test::WriteFile(dir / file, text + "a field this build does not know\n");
+      const auto before = Listing(dir);
 
-    LogCapture log;
-    PrefsStore store(dir.path(), log.fn());
-    EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::NewerFormat) << file;
-    EXPECT_NE(store.openProblem().find((dir / file).string() + " was written in format version 2 by a newer build"),
-              std::string::npos)
-        << store.openProblem();
-    EXPECT_EQ(store.size(), 0u) << file;
-    EXPECT_FALSE(log.Contains("damaged")) << log.All();
-    store.SetInt("totalscore", 300);
-    EXPECT_FALSE(store.Close());
-    EXPECT_EQ(Listing(dir), before) << file;
+      LogCapture log;
+      PrefsStore store(dir.path(), log.fn());
+      EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::NewerFormat) << file;
+      EXPECT_NE(store.openProblem().find((dir / file).string() + " was written in format version " + version +
+                                         " by a newer build"),
+                std::string::npos)
+          << store.openProblem();
+      EXPECT_EQ(store.size(), 0u) << file;
+      EXPECT_FALSE(log.Contains("damaged")) << log.All();
+      store.SetInt("totalscore", 300);
+      EXPECT_FALSE(store.Close());
+      EXPECT_EQ(Listing(dir), before) << file;
+    }
   }
 }
 
