@@ -14,13 +14,23 @@ constexpr std::string_view kUsage =
     "usage: six-aboard-sim prefs [--data-dir DIR] list | get KEY | set KEY INT | set-string KEY TEXT";
 
 constexpr std::string_view kStatuses =
-    "exit status: 0 done; 1 no such key, or not saved (the store is unchanged); 2 bad usage;\n"
+    "exit status: 0 done; 1 no such key, not saved (the store is unchanged), or the output could not be\n"
+    "  written; 2 bad usage;\n"
     "  3 the store cannot be read or was written by a newer build (left untouched);\n"
     "  4 another process has the store open (after waiting 2 s)\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
   err << "prefs: " << problem << '\n' << kUsage << '\n';
   return 2;
+}
+
+// What was printed is the command's result: output that did not all land (a full disk, a closed
+// pipe) is a failure, not a success with a short listing.
+int Printed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  err << "prefs: cannot write to standard output\n";
+  return 1;
 }
 
 // A whole 32-bit decimal integer: optional '-', digits, nothing else.
@@ -41,7 +51,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       out << kUsage << '\n' << kStatuses;
-      return 0;
+      return Printed(out, err);
     }
     if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
       if (dataDir) return Usage(err, "--data-dir given more than once");
@@ -103,7 +113,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         out << quoted << '\n';
       }
     }
-    return 0;
+    return Printed(out, err);
   }
   if (command == "get") {
     const auto e = store.Lookup(rest[0]);
@@ -116,7 +126,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     } else {
       out << e->text << '\n';  // raw bytes, for scripts; `list` shows the escaped form
     }
-    return 0;
+    return Printed(out, err);
   }
   if (command == "set") {
     store.SetInt(rest[0], *intValue);

@@ -1,10 +1,16 @@
 #include "progress/ControlsFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
 #include "platform/engine/Input.h"
+#include "platform/prefs/PrefsIo.h"
 
 namespace desktop {
 
@@ -14,6 +20,38 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return {};
   const auto e = s.find_last_not_of(" \t\r");
   return s.substr(b, e - b + 1);
+}
+
+// Writes `text` over `file` only when that is a regular file or nothing yet: the open cannot block on
+// a FIFO (no reader: ENXIO) and a device is refused before anything is written to it. Empty on success,
+// else what went wrong.
+std::string WriteRegularFile(const std::filesystem::path& file, const std::string& text) {
+  auto notRegular = [](mode_t mode) { return std::string("it is ") + prefs::FileKindName(mode) + ", not a regular file"; };
+  struct stat st {};
+  // Looked at first only to name what is in the way; the open's own check below is the one that counts.
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::string problem;
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = notRegular(st.st_mode);
+  } else if (::ftruncate(fd, 0) != 0) {
+    problem = std::strerror(errno);
+  } else {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        problem = n < 0 ? std::strerror(errno) : "nothing written";
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+  return problem;
 }
 }  // namespace
 
@@ -67,25 +105,24 @@ ControlsRead ParseControls(const std::string& text, const std::string& sourceNam
 }
 
 ControlsRead LoadControls(const std::filesystem::path& file, bool reset) {
+  prefs::FileRead found;
+  if (!reset) {
+    found = prefs::ReadRegularFile(prefs::PrefsIo::System(), file, kMaxControlsFileBytes);
+    if (found.status == prefs::FileRead::Status::Ok) return ParseControls(found.bytes, file.string());
+  }
+  ControlsRead read;
+  // Nothing there yet, or a file where a folder should be (the write below says so): write the defaults.
+  const bool absent = found.status == prefs::FileRead::Status::Absent ||
+                      (found.status == prefs::FileRead::Status::Unreadable && found.error == ENOTDIR);
+  if (!reset && !absent) {
+    read.problems.push_back(file.string() + " " + found.problem + "; the default controls are used");
+    return read;
+  }
   std::error_code ec;
-  if (reset || !std::filesystem::exists(file, ec)) {
-    ControlsRead read;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::trunc);
-    out << FormatControls(read.controls);
-    out.close();
-    if (!out) read.problems.push_back(file.string() + ": cannot write the default controls");
-    return read;
-  }
-  std::ifstream in(file);
-  if (!in) {
-    ControlsRead read;
-    read.problems.push_back(file.string() + ": cannot read; the default controls are used");
-    return read;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseControls(text.str(), file.string());
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (const std::string problem = WriteRegularFile(file, FormatControls(read.controls)); !problem.empty())
+    read.problems.push_back(file.string() + ": cannot write the default controls (" + problem + ")");
+  return read;
 }
 
 }  // namespace desktop

@@ -3,6 +3,7 @@
 // and that action keeps its default; an action missing from the file keeps its default too.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 namespace desktop {
 
 inline constexpr const char* kControlsFileName = "controls.txt";
+// Far above any real bindings file; a larger one is refused unread.
+inline constexpr std::size_t kMaxControlsFileBytes = 64 * 1024;
 
 struct ControlsRead {
   Controls controls;                  // the defaults with every good line applied
@@ -22,7 +25,9 @@ std::string FormatControls(const Controls& controls);
 ControlsRead ParseControls(const std::string& text, const std::string& sourceName);
 
 // Reads `file`; writes the defaults there first when it does not exist (or when `reset` is set).
-// A file that cannot be written is a problem too, and the defaults are used.
+// Only a regular file of at most kMaxControlsFileBytes is read or written: anything else there (a
+// FIFO, a device, a folder, a huge file) is a problem naming the file, is left as it is, and the
+// defaults are used. A file that cannot be written is a problem too, and the defaults are used.
 ControlsRead LoadControls(const std::filesystem::path& file, bool reset);
 
 }  // namespace desktop

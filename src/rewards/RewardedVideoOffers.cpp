@@ -2,6 +2,7 @@
 
 #include "platform/prefs/PrefsStore.h"
 #include "rewards/AdsController.h"
+#include "util/Balance.h"
 
 namespace {
 // "RewardedVideo" is the hand-over: the controller sets it to 1 when it has started a video.
@@ -10,7 +11,7 @@ void Offer(prefs::Key balance, int amount, const engine::Ref<engine::GameObject>
   store.SetInt("RewardedVideo", 0);
   if (AdsController* ads = AdsController::Instance()) ads->ShowRewardedVideo();
   if (store.GetInt("RewardedVideo") != 1) return;
-  store.SetInt(balance, store.GetInt(balance) + amount);
+  store.SetInt(balance, AddBalance(store.GetInt(balance), amount));
   if (button)
     if (auto* b = button->GetComponent<engine::Button>()) b->interactable = false;
   store.SetInt("RewardedVideo", 0);

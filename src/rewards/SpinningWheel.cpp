@@ -7,6 +7,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "rewards/AdsController.h"
 #include "rewards/ClaimTime.h"
+#include "util/Balance.h"
 
 namespace {
 constexpr SpinningWheel::Sector kSectors[] = {
@@ -123,8 +124,8 @@ void SpinningWheel::Update() {
 
 void SpinningWheel::ClaimReward() {
   auto& store = engine::Prefs();
-  store.SetInt("totalscore", store.GetInt("totalscore") + reward);
-  store.SetInt("totalgems", store.GetInt("totalgems") + reward1);
+  store.SetInt("totalscore", AddBalance(store.GetInt("totalscore"), reward));
+  store.SetInt("totalgems", AddBalance(store.GetInt("totalgems"), reward1));
   if (claimRewardButton) claimRewardButton->SetActive(false);
   store.SetInt("CLICKABLE", 0);
   store.SetString("HELLO", FormatClaimTime(engine::Clock::Now()));

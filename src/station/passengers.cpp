@@ -1,8 +1,6 @@
 #include "station/passengers.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "platform/engine/Animation.h"
@@ -10,14 +8,7 @@
 #include "progress/LevelTable.h"
 #include "screens/GUIManager.h"
 #include "station/levelCompleteTrigger.h"
-
-namespace {
-// A balance at the top of the range stays there rather than wrapping round to a debt.
-std::int32_t AddBalance(std::int32_t balance, std::int32_t amount) {
-  const std::int64_t sum = std::int64_t{balance} + amount;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
-}
-}  // namespace
+#include "util/Balance.h"
 
 void passengers::Awake() { instance = this; }
 

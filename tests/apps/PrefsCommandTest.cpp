@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -190,6 +193,61 @@ TEST(PrefsCommand, StoreThatCannotBeUsedIsExitThreeOrFour) {
   }
 }
 
+// A data folder that cannot be examined lists nothing as if empty; the command says why and exits 3.
+TEST(PrefsCommand, DataFolderThatCannotBeExaminedIsExitThree) {
+  TempDir dir;
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "10"}).status, 0);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"get", "totalscore"},
+                                                 {"set", "totalscore", "20"}}) {
+    prefs_test::FaultyIo io;
+    io.Fail(prefs_test::FaultyIo::Call::Stat, dir.path().filename().string(), EACCES);
+    std::vector<std::string> args = {"--data-dir", dir.path().string()};
+    args.insert(args.end(), command.begin(), command.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPrefsCommand(args, out, err, &io), 3) << command[0] << "\n" << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("the data folder " + dir.path().string() + " cannot be examined: Permission denied"),
+              std::string::npos)
+        << err.str();
+  }
+  EXPECT_EQ(prefs_test::ReadBack(dir.path()).GetInt("totalscore"), 10);
+}
+
+// The same fault for real: a folder inside one this user may not search. Root ignores permission
+// bits, so as root the command runs in a child that has given up root.
+TEST(PrefsCommand, DataFolderBehindAClosedFolderIsExitThree) {
+  TempDir dir;
+  const fs::path data = dir / "closed" / "data";
+  ASSERT_EQ(RunPrefs({"--data-dir", data.string(), "set", "totalscore", "10"}).status, 0);
+  fs::permissions(dir / "closed", fs::perms::owner_all);
+  auto listStatus = [&] {
+    std::ostringstream out, err;
+    const int status = RunPrefsCommand({"--data-dir", data.string(), "list"}, out, err);
+    return out.str().empty() && err.str().find("cannot be examined: Permission denied") != std::string::npos ? status
+                                                                                                             : 100 + status;
+  };
+  int status = -1;
+  if (::geteuid() != 0) {
+    fs::permissions(dir / "closed", fs::perms::none);
+    status = listStatus();
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                           ::setresuid(65534, 65534, 65534) == 0;
+      ::_exit(dropped ? listStatus() : 99);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    status = WEXITSTATUS(wstatus);
+  }
+  fs::permissions(dir / "closed", fs::perms::owner_all);
+  EXPECT_EQ(status, 3) << "100 + status: the output was not as expected; 99: could not give up root";
+  EXPECT_EQ(prefs_test::ReadBack(data).GetInt("totalscore"), 10);
+}
+
 // A running game holds the store: the command waits a little, then names it and changes nothing.
 TEST(PrefsCommand, StoreInUseIsExitFourNamingTheHolder) {
   TempDir dir;
@@ -203,6 +261,47 @@ TEST(PrefsCommand, StoreInUseIsExitFourNamingTheHolder) {
   EXPECT_EQ(prefs_test::ReadBack(dir.path()).GetInt("totalscore"), 10);
   game.SetInt("totalscore", 11);
   EXPECT_TRUE(game.Flush());
+}
+
+// Standard output on a full disk: what was asked for never arrived, so the command has not done it.
+TEST(PrefsCommand, OutputThatCannotBeWrittenIsExitOne) {
+  struct FullBuf : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  };
+  TempDir dir;
+  ASSERT_EQ(RunIn(dir, {"set", "totalscore", "10"}).status, 0);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"get", "totalscore"}}) {
+    FullBuf buf;
+    std::ostream full(&buf);
+    std::ostringstream err;
+    std::vector<std::string> args = {"--data-dir", dir.path().string()};
+    args.insert(args.end(), command.begin(), command.end());
+    EXPECT_EQ(RunPrefsCommand(args, full, err), 1) << command[0];
+    EXPECT_EQ(err.str(), "prefs: cannot write to standard output\n") << command[0];
+  }
+
+  // The real program on /dev/full, whose writes fail only when the buffer is flushed.
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"get", "totalscore"}}) {
+    std::vector<std::string> words = {SIM_BINARY, "prefs", "--data-dir", dir.path().string()};
+    words.insert(words.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int full = ::open("/dev/full", O_WRONLY);
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      if (full < 0 || devNull < 0 || ::dup2(full, STDOUT_FILENO) < 0 || ::dup2(devNull, STDERR_FILENO) < 0) ::_exit(126);
+      ::execv(SIM_BINARY, argv.data());
+      ::_exit(127);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1) << command[0];
+  }
 }
 
 TEST(PrefsCommand, DamagedStoreFileIsReportedOnErr) {

@@ -35,7 +35,7 @@ std::string FrameValue(int frame) {
   for (int frame = store.GetInt("frame") + 1;; ++frame) {
     store.SetInt("frame", frame);
     store.SetString("value", FrameValue(frame));
-    store.OnFrameEnd(0);
+    store.OnFrameEnd();
     if (!told && store.generation() != loaded) {
       told = ::write(landed, "w", 1) == 1;
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -110,26 +111,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  "prefs.txt.bak", "is not a regular file (it is a character device)"}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
-TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {
-  for (const char* file : {"prefs.txt", "prefs.txt.bak"}) {
-    TempDir dir;
-    MakeTwoGenerations(dir);
-    std::string text = ReadFile(dir / file);
-    text.replace(0, std::string_view("six-aboard-prefs 1").size(), "six-aboard-prefs 2");
-    prefs_test::WriteFile(dir / file, text + "a field this build does not know\n");
-    const auto before = Listing(dir);
+// A data folder that cannot be examined may hold progress: for a writer and a reader alike it is a
+// read error, never "no folder yet", and nothing is created or written in it.
+TEST(PrefsFault, DataFolderThatCannotBeExaminedIsUnreadable) {
+  for (const int err : {EACCES, EIO}) {
+    for (const bool readOnly : {false, true}) {
+      SCOPED_TRACE(std::string(std::strerror(err)) + (readOnly ? ", reader" : ", writer"));
+      TempDir dir;
+      MakeTwoGenerations(dir);
+      const auto before = Listing(dir);
+      FaultyIo io;
+      io.Fail(Call::Stat, dir.path().filename().string(), err);
+      LogCapture log;
+      prefs::PrefsOptions options;
+      options.log = log.fn();
+      options.io = &io;
+      options.readOnly = readOnly;
+      auto store = PrefsStore::Open(dir.path(), std::move(options));
+      EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::Unreadable);
+      EXPECT_EQ(store.openProblem(),
+                "the data folder " + dir.path().string() + " cannot be examined: " + std::strerror(err));
+      EXPECT_TRUE(log.Contains(store.openProblem())) << log.All();
+      EXPECT_EQ(store.size(), 0u);
+      store.SetInt("totalscore", 300);
+      EXPECT_FALSE(store.Close());
+      EXPECT_EQ(Listing(dir), before);
+    }
+  }
+}
 
-    LogCapture log;
-    PrefsStore store(dir.path(), log.fn());
-    EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::NewerFormat) << file;
-    EXPECT_NE(store.openProblem().find((dir / file).string() + " was written in format version 2 by a newer build"),
-              std::string::npos)
-        << store.openProblem();
-    EXPECT_EQ(store.size(), 0u) << file;
-    EXPECT_FALSE(log.Contains("damaged")) << log.All();
-    store.SetInt("totalscore", 300);
-    EXPECT_FALSE(store.Close());
-    EXPECT_EQ(Listing(dir), before) << file;
+// Also a version past what an int holds: still a number, so a later build's, not damage.
+TEST(PrefsFault, StoreOfANewerFormatIsRefusedAndLeftInPlace) {
+  for (const std::string version : {"2", "18446744073709551616"}) {
+    for (const char* file : {"prefs.txt", "prefs.txt.bak"}) {
+      SCOPED_TRACE(version);
+      TempDir dir;
+      MakeTwoGenerations(dir);
+      std::string text = ReadFile(dir / file);
+      text.replace(0, std::string_view("six-aboard-prefs 1").size(), "six-aboard-prefs " + version);
+      prefs_test::WriteFile(dir / file, text + "a field this build does not know\n");
+      const auto before = Listing(dir);
+
+      LogCapture log;
+      PrefsStore store(dir.path(), log.fn());
+      EXPECT_EQ(store.openStatus(), PrefsStore::OpenStatus::NewerFormat) << file;
+      EXPECT_NE(store.openProblem().find((dir / file).string() + " was written in format version " + version +
+                                         " by a newer build"),
+                std::string::npos)
+          << store.openProblem();
+      EXPECT_EQ(store.size(), 0u) << file;
+      EXPECT_FALSE(log.Contains("damaged")) << log.All();
+      store.SetInt("totalscore", 300);
+      EXPECT_FALSE(store.Close());
+      EXPECT_EQ(Listing(dir), before) << file;
+    }
   }
 }
 
@@ -258,7 +293,7 @@ TEST(PrefsFault, NeitherTheFrameNorASceneLoadWaitsForTheDisk) {
   io.HoldFsync();
   store.SetInt("totalscore", 1);
   store.SetInt("totalgems", 1);
-  store.OnFrameEnd(0);  // returns with the write still held in fsync
+  store.OnFrameEnd();  // returns with the write still held in fsync
   while (!io.FsyncWaiting()) std::this_thread::yield();
   EXPECT_TRUE(store.dirty());
   store.SetInt("totalscore", 2);

@@ -45,4 +45,29 @@ TEST(PrefsFile, ParseIsStrictAboutTheBody) {
   }
 }
 
+// Only a plain decimal is a version. One above this build's, even one too long for any integer, is a
+// later build's store (left alone); a malformed one is damage (set aside).
+TEST(PrefsFile, AVersionNumberThisBuildCannotHoldIsNewerAndAMalformedOneIsDamage) {
+  const std::string rest = "generation 1\nlength 0\ncrc32 00000000\n";
+  struct Case {
+    const char* version;
+    bool newer;
+  };
+  for (const Case c : {Case{"2", true}, Case{"2147483647", true}, Case{"2147483648", true},
+                       Case{"99999999999999999999999999999999", true}, Case{"0", false}, Case{"01", false},
+                       Case{"-1", false}, Case{"+2", false}, Case{"2x", false}, Case{"2 ", false}, Case{"", false},
+                       Case{"1.5", false}}) {
+    const auto parsed = file::Parse(std::string("six-aboard-prefs ") + c.version + "\n" + rest);
+    EXPECT_FALSE(parsed.contents.has_value()) << c.version;
+    EXPECT_EQ(parsed.newerFormat, c.newer) << "'" << c.version << "': " << parsed.problem;
+  }
+  const auto huge = file::Parse("six-aboard-prefs " + std::string(1000, '9') + "\n" + rest);
+  EXPECT_TRUE(huge.newerFormat);
+  EXPECT_LT(huge.problem.size(), 200u) << huge.problem;
+
+  const std::string today = file::Serialize(3, {Entry{ValueType::Int, "totalscore", 1500, ""}});
+  ASSERT_EQ(today.rfind("six-aboard-prefs 1\n", 0), 0u);
+  EXPECT_TRUE(file::Parse(today).contents.has_value());
+}
+
 }  // namespace

@@ -162,7 +162,7 @@ TEST(PrefsStore, UnchangedWritesDoNotTouchTheDisk) {
     store.SetInt("sound", 1);
     store.SetString("HELLO", "now");
     EXPECT_FALSE(store.dirty());
-    store.OnFrameEnd(frame * 0.25);
+    store.OnFrameEnd();
   }
   EXPECT_TRUE(store.Flush());
   EXPECT_EQ(store.generation(), generation);
@@ -170,7 +170,7 @@ TEST(PrefsStore, UnchangedWritesDoNotTouchTheDisk) {
   EXPECT_FALSE(fs::exists(dir / "prefs.txt.bak"));
 }
 
-// The throttle runs on the store's own wall clock; the time handed to OnFrameEnd is ignored.
+// The throttle runs on the store's own wall clock, not on game time.
 TEST(PrefsStore, OnFrameEndFlushesAtMostOncePerSecond) {
   TempDir dir;
   FakeClock clock;
@@ -179,7 +179,7 @@ TEST(PrefsStore, OnFrameEndFlushesAtMostOncePerSecond) {
   auto store = PrefsStore::Open(dir.path(), std::move(options));
   auto frameEnd = [&](double seconds) {
     clock.now = seconds;
-    store.OnFrameEnd(-1.0);
+    store.OnFrameEnd();
     store.WaitForWrite();
   };
   frameEnd(9.0);  // clean: nothing to do
@@ -218,7 +218,7 @@ TEST(PrefsStore, OnFrameEndFlushesAtMostOncePerSecond) {
   // A runner far faster than real time: a thousand frames of game time in no wall time, one write.
   for (int frame = 0; frame < 1000; ++frame) {
     store.SetInt("totalscore", 2000 + frame);
-    store.OnFrameEnd(frame / 60.0);
+    store.OnFrameEnd();
   }
   store.WaitForWrite();
   EXPECT_EQ(store.generation(), 5u);
@@ -357,20 +357,24 @@ TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
   options.clock = clock.fn();
   options.io = &io;
   auto store = PrefsStore::Open(dir.path(), std::move(options));
+  EXPECT_FALSE(store.LastSaveFailed());
   store.SetInt("totalscore", 1);
   ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.LastSaveFailed());
   io.Fail(prefs_test::FaultyIo::Call::Open, "prefs.txt.tmp", EISDIR);
 
   store.SetInt("totalscore", 2);
   EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.LastSaveFailed());
   store.SetInt("totalscore", 3);
   EXPECT_FALSE(store.Flush());
   for (int i = 1; i <= 5; ++i) {  // retries
     clock.now = i * 1.5;
-    store.OnFrameEnd(0);
+    store.OnFrameEnd();
     store.WaitForWrite();
   }
   EXPECT_TRUE(store.dirty());
+  EXPECT_TRUE(store.LastSaveFailed());
   EXPECT_EQ(store.GetInt("totalscore"), 3);
   ASSERT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_TRUE(log.Contains("could not save " + (dir / "prefs.txt").string())) << log.All();
@@ -379,9 +383,10 @@ TEST(PrefsStore, FailedWritesKeepMemoryAndOldFilesLogOnceAndRecover) {
 
   io.Heal();
   clock.now = 9.0;
-  store.OnFrameEnd(0);
+  store.OnFrameEnd();
   store.WaitForWrite();
   EXPECT_FALSE(store.dirty());
+  EXPECT_FALSE(store.LastSaveFailed());
   ASSERT_EQ(log.lines.size(), 2u) << log.All();
   EXPECT_TRUE(log.Contains("saved " + (dir / "prefs.txt").string() + " again")) << log.All();
   EXPECT_EQ(ReadBack(dir.path()).GetInt("totalscore"), 3);
@@ -395,14 +400,17 @@ TEST(PrefsStore, FolderThatCannotBeCreatedKeepsMemoryAndRecovers) {
   PrefsStore store(folder, log.fn());
   ASSERT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_TRUE(log.Contains(folder.string())) << log.All();
+  EXPECT_FALSE(store.LastSaveFailed());  // nothing tried yet
   store.SetString("HELLO", "kept");
   EXPECT_FALSE(store.Flush());
   EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(store.LastSaveFailed());
   EXPECT_EQ(log.lines.size(), 1u) << log.All();
   EXPECT_EQ(store.GetString("HELLO"), "kept");
 
   fs::remove(dir / "notafolder");
   EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.LastSaveFailed());
   EXPECT_EQ(log.lines.size(), 2u) << log.All();
   EXPECT_EQ(ReadBack(folder).GetString("HELLO"), "kept");
 }

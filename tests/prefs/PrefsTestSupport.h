@@ -1,12 +1,14 @@
 // Helpers shared by the prefs tests (tests/prefs and tests/apps).
 #pragma once
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs/PrefsStore.h"
@@ -95,13 +98,21 @@ struct FakeClock {
 // Thread-safe: the store's writer calls it from its own thread.
 class FaultyIo : public prefs::PrefsIo {
  public:
-  enum class Call { Open, Read, Write, Fsync, Rename };
+  enum class Call { Open, Read, Write, Fsync, Rename, Stat };
 
   // `name`: the file's name in its folder; a temporary file matches "prefs.txt.tmp", and a
-  // rename matches on its source. For Fsync, "" is the folder itself.
+  // rename matches on its source. For Fsync, "" is the folder itself; Stat names the path's
+  // last part (the data folder's own name, say).
   void Fail(Call call, std::string name, int err, int count = 1 << 30) {
     std::lock_guard lock(mutex_);
     faults_.push_back(Fault{call, std::move(name), err, count});
+  }
+  // Runs `hook` once, right after this io takes a flock on the file `name` (the moment before
+  // the holder writes its pid), on the thread that took it.
+  void AfterLock(std::string name, std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    lockName_ = std::move(name);
+    afterLock_ = std::move(hook);
   }
   void Heal() {
     std::lock_guard lock(mutex_);
@@ -162,6 +173,20 @@ class FaultyIo : public prefs::PrefsIo {
     if (const int err = Take(Call::Rename, NameOf(from))) return Failed(err);
     return PrefsIo::Rename(from, to);
   }
+  int Flock(int fd, int operation) override {
+    const int result = PrefsIo::Flock(fd, operation);
+    std::function<void()> hook;
+    if (result == 0 && (operation & LOCK_EX) != 0) {
+      std::lock_guard lock(mutex_);
+      if (afterLock_ && names_.count(fd) != 0 && names_[fd] == lockName_) hook = std::exchange(afterLock_, {});
+    }
+    if (hook) hook();
+    return result;
+  }
+  int Stat(const char* path, struct stat* st) override {
+    if (const int err = Take(Call::Stat, NameOf(path))) return Failed(err);
+    return PrefsIo::Stat(path, st);
+  }
 
  private:
   struct Fault {
@@ -199,6 +224,8 @@ class FaultyIo : public prefs::PrefsIo {
   std::condition_variable released_;
   std::vector<Fault> faults_;
   std::map<int, std::string> names_;
+  std::string lockName_;
+  std::function<void()> afterLock_;
   bool hold_ = false;
   bool waiting_ = false;
 };

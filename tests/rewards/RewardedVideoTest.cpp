@@ -1,6 +1,8 @@
 // The rewarded-video offers: which source plays, the toast when none can, and the payment on start.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Offers, EachOffer,
                          ::testing::Values(OfferCase{"coins", false, 150, 10, false, true},
                                            OfferCase{"gems", true, 100, 15, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RewardedVideoTest, AnOfferOnABalanceNearTheTopStopsAtTheTop) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  BuildOffers();
+  store().SetInt("totalscore", kMax - 49);
+  store().SetInt("totalgems", kMax - 4);
+  offers->coins_bundle_rew();
+  videos.SetReady("rewardedVideo", true);
+  offers->Gems_bundle_rew();
+  EXPECT_EQ(totals(), (Totals{kMax, kMax}));
+}
 
 TEST_F(RewardedVideoTest, WithBothReadyTheVideoServicePlaysAndTheNetworksVideoStaysForLater) {
   BuildOffers();

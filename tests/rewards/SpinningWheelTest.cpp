@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "rewards/ClaimTime.h"
@@ -160,6 +161,18 @@ TEST_F(SpinningWheelTest, AClaimPaysBothTotalsStoresTheTimeAndHidesTheBottomAdve
   EXPECT_FALSE(banners[1].visible);
   EXPECT_FALSE(banners[2].visible);
   EXPECT_TRUE(banners[0].visible);
+}
+
+TEST_F(SpinningWheelTest, AClaimOnABalanceNearTheTopStopsAtTheTop) {
+  WheelPanel p = BuildWheel();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  store().SetInt("totalscore", kMax - 499);
+  store().SetInt("totalgems", 2147483642);
+  p.wheel->reward = 500;
+  p.wheel->reward1 = 20;
+  p.wheel->ClaimReward();
+  EXPECT_EQ(store().GetInt("totalscore"), kMax);
+  EXPECT_EQ(store().GetInt("totalgems"), kMax);
 }
 
 TEST_F(SpinningWheelTest, TheLockCountsDownFromTheClaimAndOpensAtExactlyADay) {

@@ -167,7 +167,7 @@ void World::EndFrame() {
   audio_.oneShots.clear();
   input_.EndFrame();
   // A frame that builds a scene has asked the store to save already.
-  if (!scenes_.pending() || !scenes_.RunPending()) prefs_->OnFrameEnd(time_.realtimeSinceStartup);
+  if (!scenes_.pending() || !scenes_.RunPending()) prefs_->OnFrameEnd();
 }
 
 }  // namespace engine

@@ -197,12 +197,20 @@ ParseResult Parse(std::string_view bytes) {
   const std::string magicSpace = std::string(kMagic) + ' ';
   if (!reader.Line(line) || line.substr(0, magicSpace.size()) != magicSpace)
     return fail("not a six-aboard prefs file (the first line is not '" + magicSpace + "<version>')");
-  int version = 0;
-  if (!ParseNumber(line.substr(magicSpace.size()), version))
+  // The version is a plain decimal in its one spelling; anything else is damage. A well-formed
+  // number too large for an int is still a version, just one past any this build knows: a later
+  // build's store, to be left alone like any other newer one.
+  const std::string_view versionText = line.substr(magicSpace.size());
+  if (versionText.empty() || versionText.find_first_not_of("0123456789") != std::string_view::npos ||
+      (versionText.size() > 1 && versionText[0] == '0'))
     return fail("not a six-aboard prefs file (unreadable format version)");
-  if (version > kFormatVersion) {
+  int version = 0;
+  if (!ParseNumber(versionText, version) || version > kFormatVersion) {
     result.newerFormat = true;
-    return fail("written in format version " + std::to_string(version) + " by a newer build (this build reads version " +
+    constexpr std::size_t kShown = 24;  // a version of a thousand digits is not worth a thousand in the log
+    const std::string shown = versionText.size() <= kShown ? std::string(versionText)
+                                                           : std::string(versionText.substr(0, kShown)) + "...";
+    return fail("written in format version " + shown + " by a newer build (this build reads version " +
                 std::to_string(kFormatVersion) + ")");
   }
   if (version != kFormatVersion)

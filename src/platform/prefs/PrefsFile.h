@@ -56,8 +56,9 @@ std::string Serialize(std::uint64_t generation, const std::vector<Entry>& entrie
 struct ParseResult {
   std::optional<Contents> contents;  // set when the bytes are a whole, valid store
   std::string problem;               // otherwise: what is wrong, for a person
-  // The file names a format version above kFormatVersion: not damage, a later build's store,
-  // which must be left alone rather than set aside.
+  // The file names a format version above kFormatVersion (however many digits): not damage, a
+  // later build's store, which must be left alone rather than set aside. A version that is not a
+  // plain decimal number ("-1", "01", "2x") is damage.
   bool newerFormat = false;
 };
 ParseResult Parse(std::string_view bytes);

@@ -25,15 +25,6 @@ fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
   return out;
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a plain file";
-}
-
 // What was found at one of the two store paths.
 struct Candidate {
   enum class Kind : std::uint8_t { Absent, Unreadable, Newer, Damaged, Good } kind = Kind::Absent;
@@ -43,45 +34,20 @@ struct Candidate {
 
 Candidate ReadCandidate(PrefsIo& io, const fs::path& path) {
   Candidate c;
-  auto unreadable = [&](std::string what) {
-    c.kind = Candidate::Kind::Unreadable;
-    c.problem = std::move(what);
-    return c;
-  };
-  // Non-blocking, so a FIFO at the path cannot hang the open; fstat then refuses it.
-  const int fd = io.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return c;
-    return unreadable("cannot be opened: " + ErrnoText(errno));
-  }
-  struct Closer {
-    PrefsIo& io;
-    int fd;
-    ~Closer() { io.Close(fd); }
-  } closer{io, fd};
-  struct stat st {};
-  if (io.Fstat(fd, &st) != 0) return unreadable("cannot be examined: " + ErrnoText(errno));
-  if (!S_ISREG(st.st_mode)) return unreadable(std::string("is not a regular file (it is ") + KindOf(st.st_mode) + ")");
-
-  std::string bytes;
-  if (static_cast<std::uint64_t>(st.st_size) <= file::kMaxFileBytes)
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = io.Read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return unreadable("cannot be read: " + ErrnoText(errno));
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > file::kMaxFileBytes) {
+  FileRead read = ReadRegularFile(io, path, file::kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Absent: return c;
+    case FileRead::Status::Unreadable:
+      c.kind = Candidate::Kind::Unreadable;
+      c.problem = std::move(read.problem);
+      return c;
+    case FileRead::Status::TooLarge:
       c.kind = Candidate::Kind::Damaged;
       c.problem = "the file is too large to be a prefs store";
       return c;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
+    case FileRead::Status::Ok: break;
   }
-  file::ParseResult parsed = file::Parse(bytes);
+  file::ParseResult parsed = file::Parse(read.bytes);
   if (parsed.contents) {
     c.kind = Candidate::Kind::Good;
     c.contents = std::move(parsed.contents);
@@ -117,9 +83,17 @@ fs::path PrefsFiles::path() const { return folder_ / kFileName; }
 
 PrefsFiles::Opened PrefsFiles::Open(double lockWaitSeconds) {
   Opened out;
+  // Only a folder that is certainly not there means "nothing saved yet". One that cannot be
+  // examined (EACCES, EIO) may hold progress: starting from nothing would later write over it.
+  struct stat st {};
+  if (io_->Stat(folder_.c_str(), &st) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    out.status = Status::Unreadable;
+    out.problem = "the data folder " + folder_.string() + " cannot be examined: " + ErrnoText(errno);
+    return out;
+  }
   std::error_code ec;
   if (!writer_) {
-    if (!fs::exists(folder_, ec)) {
+    if (!fs::is_directory(folder_, ec)) {
       opened_ = true;
       return out;  // nothing saved yet
     }

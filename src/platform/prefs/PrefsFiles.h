@@ -11,6 +11,8 @@
 // bad checksum) is damage and is set aside. A file that cannot be opened or read (permission,
 // EIO), or is not a regular file, or was written by a newer build, is not damage: it stays where
 // it is, nothing is set aside, and the store must not be written (Open says so in its status).
+// The same goes for a data folder that cannot be examined; only one that is certainly absent
+// (ENOENT, or a file in its path) counts as "nothing saved yet".
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,8 @@ class PrefsFiles {
     Ok,           // loaded, or no store there yet
     NoFolder,     // the folder could not be created; Write tries the open again
     Busy,         // another process holds the lock
-    Unreadable,   // a store file could not be opened or read, or is not a regular file
+    Unreadable,   // the folder could not be examined, or a store file could not be opened or read,
+                  // or is not a regular file
     NewerFormat,  // a store file was written by a newer build
   };
   struct Opened {

@@ -200,7 +200,7 @@ double PrefsStore::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PrefsStore::OnFrameEnd(double) {
+void PrefsStore::OnFrameEnd() {
   Collect();
   if (!dirty_) return;
   const double now = Now();
@@ -239,6 +239,7 @@ void PrefsStore::StartWrite() {
     return;
   }
   if (!writer_) {
+    lastSaveFailed_ = true;
     if (!failing_) {
       Log(status_ != OpenStatus::Ok ? "not saving to " + file().string() + ": " + problem_
           : readOnly_               ? "not saving to " + file().string() + ": it was opened for reading only"
@@ -256,6 +257,7 @@ void PrefsStore::Collect() {
   for (PrefsWriter::Done& done : writer_->TakeDone()) {
     settled_ = done.sequence;
     const PrefsFiles::Written& w = done.result;
+    lastSaveFailed_ = !w.ok;
     if (w.ok) {
       generation_ = w.generation;
       if (failing_) {

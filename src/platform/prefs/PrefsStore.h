@@ -10,7 +10,7 @@
 //   if (!store.usable()) ...                       // store.openProblem(): path and what failed
 //   int score = store.GetInt("totalscore");        // literal: hashed at compile time
 //   store.SetInt("totalscore", score + 10);         // unchanged values do not dirty the store
-//   store.OnFrameEnd(realtimeSinceStartup);         // engine, once per frame
+//   store.OnFrameEnd();                             // engine, once per frame
 //   store.Flush();                                  // quit: waits for the write
 //
 // While a process has a store open it holds an exclusive lock on it (see PrefsLock.h); the files
@@ -104,7 +104,8 @@ class PrefsStore {
   enum class OpenStatus : std::uint8_t {
     Ok,
     Busy,         // another process has the store open (its pid is in the problem)
-    Unreadable,   // a store file could not be opened or read, or is not a regular file
+    Unreadable,   // the folder could not be examined, or a store file could not be opened or
+                  // read, or is not a regular file
     NewerFormat,  // a store file was written by a newer build
   };
 
@@ -162,11 +163,11 @@ class PrefsStore {
   void SetString(const S& key, std::string_view text) { SetString(Key::Runtime(key), text); }
 
   // --- Saving (engine, at frame boundaries only: a snapshot must not split a frame's writes).
-  // Once a frame. The argument is ignored: the throttle runs on the store's own wall clock, so a
-  // runner stepping faster than real time does not save more often. When dirty, hands a snapshot
-  // to the background writer if no attempt was made yet or kFlushIntervalSeconds have passed
-  // since the last one; failed writes are retried at that pace.
-  void OnFrameEnd(double realtimeSinceStartup);
+  // Once a frame. The throttle runs on the store's own wall clock, so a runner stepping faster
+  // than real time does not save more often. When dirty, hands a snapshot to the background
+  // writer if no attempt was made yet or kFlushIntervalSeconds have passed since the last one;
+  // failed writes are retried at that pace.
+  void OnFrameEnd();
   // Hands a snapshot to the background writer now if dirty, without waiting (scene loads, focus
   // loss, minimising).
   void SaveSoon();
@@ -181,6 +182,11 @@ class PrefsStore {
   bool Close();
   // Changes not yet known to be on disk: not yet handed over, being written, or failed.
   bool dirty() const noexcept { return dirty_ || submitted_ != settled_; }
+  // Did the last save fail? True once a write has failed (full disk, read-only folder, a store
+  // that may not be written), false again once a write lands; false before any attempt and for a
+  // memory-only store. As of the last OnFrameEnd, SaveSoon, Flush or WaitForWrite: the game can
+  // ask it every frame to show the player that progress is not being kept.
+  bool LastSaveFailed() const noexcept { return lastSaveFailed_; }
 
   // --- Inspection (maintenance command, tests).
   std::vector<Entry> Entries() const;  // copies, in bytewise key order
@@ -246,6 +252,7 @@ class PrefsStore {
   bool readOnly_ = false;
   bool dirty_ = false;    // changed since the last snapshot
   bool failing_ = false;  // a write failure has been logged and no write has succeeded since
+  bool lastSaveFailed_ = false;
   std::uint64_t submitted_ = 0;  // sequence of the last snapshot handed to the writer
   std::uint64_t settled_ = 0;    // sequence of the last write whose result was collected
   std::uint64_t generation_ = 0;
