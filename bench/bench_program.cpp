@@ -6,8 +6,8 @@
 //   vs_aim          that over the 5,000x real time every level is meant to reach;
 //   startup_share   wall time of the same run stopped as the level starts (--frames 0: start-up, menus,
 //                   load, the level's first half second, exit) over the whole run's.
-// The program's standard output (the engine log) goes to a sink that keeps only its last line, as a
-// terminal would cost nothing; the store's fsyncs are part of the run, as they are for a player.
+// The program's standard output (the engine log) goes to a sink that keeps only its last line, so the
+// figure is the game's and not a terminal's; the store's fsyncs are part of the run, as for a player.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
