@@ -4,12 +4,15 @@
 // ratio within the run:
 //   game_per_wall   game seconds the run simulated per wall second (the run's own "game time" line);
 //   vs_aim          that over the 5,000x real time every level is meant to reach;
+//   game_per_cpu    game seconds per second of the process's processor time, every thread: the same
+//                   figure less what a busy machine takes away, for reading runs on a shared one;
 //   startup_share   wall time of the same run stopped as the level starts (--frames 0: start-up, menus,
 //                   load, the level's first half second, exit) over the whole run's.
 // The program's standard output (the engine log) goes to a sink that keeps only its last line, so the
 // figure is the game's and not a terminal's; the store's fsyncs are part of the run, as for a player.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,8 +60,15 @@ class LastLine : public std::streambuf {
 struct Run {
   int status = -1;
   double wallSeconds = 0;
+  double cpuSeconds = 0;
   double gameSeconds = -1;  // from the closing line; -1 when it is missing
 };
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // A store folder as a player who has opened levels 2 to `level` leaves it.
 std::filesystem::path FreshStore(int level) {
@@ -80,10 +90,12 @@ Run RunProgram(std::vector<std::string> args) {
   argv.push_back(nullptr);
   LastLine sink;
   std::streambuf* const out = std::cout.rdbuf(&sink);
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   Run run;
   run.status = SixAboardSim(static_cast<int>(args.size()), argv.data());
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = ProcessCpuSeconds() - cpuStart;
   std::cout.rdbuf(out);
   ResetSharedState();
   // "frames 5898, scene 2 "Level1", state LEVELCOMPLETE, game time 107.583 s"
@@ -98,7 +110,7 @@ void BM_ProgramStartToExit(benchmark::State& state) {
   const std::vector<std::string> whole = {"--level", std::to_string(level), "--autoplay"};
   std::vector<std::string> startOnly = whole;
   startOnly.insert(startOnly.end(), {"--frames", "0"});
-  double wall = 0, game = 0, startWall = 0;
+  double wall = 0, cpu = 0, game = 0, startWall = 0;
   for (auto _ : state) {
     Run runs[2];
     for (int k = 0; k < 2; ++k) {
@@ -120,11 +132,13 @@ void BM_ProgramStartToExit(benchmark::State& state) {
     }
     state.SetIterationTime(runs[0].wallSeconds);
     wall += runs[0].wallSeconds;
+    cpu += runs[0].cpuSeconds;
     game += runs[0].gameSeconds;
     startWall += runs[1].wallSeconds;
   }
   state.counters["game_per_wall"] = game / wall;
   state.counters["vs_aim"] = game / wall / kAim;
+  state.counters["game_per_cpu"] = game / cpu;
   state.counters["startup_share"] = startWall / wall;
 }
 BENCHMARK(BM_ProgramStartToExit)->DenseRange(1, 10)->UseManualTime()->Unit(benchmark::kMillisecond);
