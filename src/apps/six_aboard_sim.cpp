@@ -58,7 +58,8 @@ bool WriteRunFiles(const SimSession& session, const SimOptions& o) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+// The whole run; main() only calls it, so the program benchmark can run it in-process.
+int SixAboardSim(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "prefs") return RunPrefsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
 
@@ -161,3 +162,7 @@ int main(int argc, char** argv) {
   }
   return status;
 }
+
+#ifndef SIX_ABOARD_SIM_NO_MAIN
+int main(int argc, char** argv) { return SixAboardSim(argc, argv); }
+#endif

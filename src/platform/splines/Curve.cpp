@@ -17,23 +17,6 @@ constexpr double kMinKnotStep = 1e-4;
 // as the middle is only an estimate of the worst place.
 constexpr double kRefineBudget = Curve::kCacheTolerance / 4;
 
-// Barry-Goldman pyramid, differentiated level by level; d is d/dt in knot units.
-void EvaluateKnots(const glm::dvec3 (&P)[4], const double (&T)[4], double t, glm::dvec3& c, glm::dvec3& dc) {
-  const double t0 = T[0], t1 = T[1], t2 = T[2], t3 = T[3];
-  const glm::dvec3 a1 = ((t1 - t) * P[0] + (t - t0) * P[1]) / (t1 - t0);
-  const glm::dvec3 a2 = ((t2 - t) * P[1] + (t - t1) * P[2]) / (t2 - t1);
-  const glm::dvec3 a3 = ((t3 - t) * P[2] + (t - t2) * P[3]) / (t3 - t2);
-  const glm::dvec3 da1 = (P[1] - P[0]) / (t1 - t0);
-  const glm::dvec3 da2 = (P[2] - P[1]) / (t2 - t1);
-  const glm::dvec3 da3 = (P[3] - P[2]) / (t3 - t2);
-  const glm::dvec3 b1 = ((t2 - t) * a1 + (t - t0) * a2) / (t2 - t0);
-  const glm::dvec3 b2 = ((t3 - t) * a2 + (t - t1) * a3) / (t3 - t1);
-  const glm::dvec3 db1 = (a2 - a1) / (t2 - t0) + ((t2 - t) * da1 + (t - t0) * da2) / (t2 - t0);
-  const glm::dvec3 db2 = (a3 - a2) / (t3 - t1) + ((t3 - t) * da2 + (t - t1) * da3) / (t3 - t1);
-  c = ((t2 - t) * b1 + (t - t1) * b2) / (t2 - t1);
-  dc = (b2 - b1) / (t2 - t1) + ((t2 - t) * db1 + (t - t1) * db2) / (t2 - t1);
-}
-
 bool Normalizable(const glm::vec3& v) { return glm::dot(v, v) > 1e-12f; }
 
 void AssertNumber(double v, const char* what) { SA_ASSERT(!std::isnan(v), what); }
@@ -50,57 +33,89 @@ Curve::Curve(std::span<const glm::vec3> points, int samplesPerSegment) : points_
   segments_.resize(n - 1);
   auto at = [&](int i) { return glm::dvec3(points_[i]); };
   for (int i = 0; i + 1 < n; ++i) {
+    const glm::dvec3 P[4] = {i > 0 ? at(i - 1) : 2.0 * at(0) - at(1), at(i), at(i + 1),
+                             i + 2 < n ? at(i + 2) : 2.0 * at(n - 1) - at(n - 2)};
+    // Centripetal knot steps; the Barry-Goldman pyramid on them is the cubic Hermite with these end
+    // tangents (per unit s). Written as ratios of steps, so evenly spaced points give exact tangents.
+    double step[3];
+    for (int k = 0; k < 3; ++k) step[k] = std::max(std::sqrt(glm::length(P[k + 1] - P[k])), kMinKnotStep);
+    const double span = step[1];
+    const glm::dvec3 m1 = (P[1] - P[0]) * (span / step[0]) - (P[2] - P[0]) * (span / (step[0] + span)) + (P[2] - P[1]);
+    const glm::dvec3 m2 = (P[2] - P[1]) - (P[3] - P[1]) * (span / (span + step[2])) + (P[3] - P[2]) * (span / step[2]);
     Segment& s = segments_[i];
-    s.p[0] = i > 0 ? at(i - 1) : 2.0 * at(0) - at(1);
-    s.p[1] = at(i);
-    s.p[2] = at(i + 1);
-    s.p[3] = i + 2 < n ? at(i + 2) : 2.0 * at(n - 1) - at(n - 2);
-    s.t[0] = 0.0;
-    for (int k = 1; k < 4; ++k) s.t[k] = s.t[k - 1] + std::max(std::sqrt(glm::length(s.p[k] - s.p[k - 1])), kMinKnotStep);
+    s.p[0] = P[1];
+    s.p[1] = m1;
+    s.p[2] = 3.0 * (P[2] - P[1]) - 2.0 * m1 - m2;
+    s.p[3] = 2.0 * (P[1] - P[2]) + m1 + m2;
+    s.d[0] = s.p[1];
+    s.d[1] = 2.0 * s.p[2];
+    s.d[2] = 3.0 * s.p[3];
   }
+  BuildTable(samplesPerSegment);
+}
 
-  // Each segment doubles its samples until the middle of every interval is within budget.
-  std::vector<double> u, arc;
-  std::vector<glm::dvec3> p, d;
+void Curve::BuildTable(int samplesPerSegment) {
+  // Each segment doubles its samples until the middle of every interval is within budget. A pass keeps
+  // the samples and middles of the one before (they are the even and odd samples of the next), and the
+  // arc lengths are integrated once, over the intervals that stay.
+  struct Sample {
+    double u;
+    glm::dvec3 p, d;
+    double speed;
+  };
+  std::vector<Sample> at, middle, finer;
   double run = 0.0;
   param_.push_back(0.0);
   dist_.push_back(0.0);
-  const Point start = Evaluate(0.0);
-  pos_.push_back(glm::vec3(start.p));
-  tan_.push_back(glm::vec3(start.d));
-  for (int i = 0; i + 1 < n; ++i) {
+  pos_.push_back(points_.front());
+  tan_.push_back(glm::vec3(segments_.front().d[0]));
+  for (int i = 0; i < segmentCount(); ++i) {
     first_.push_back(static_cast<int>(param_.size()) - 1);
-    for (int count = samplesPerSegment;; count *= 2) {
-      const Point first = Evaluate(static_cast<double>(i));
-      u.assign(1, static_cast<double>(i));
-      arc.assign(1, 0.0);
-      p.assign(1, first.p);
-      d.assign(1, first.d);
+    const Segment& g = segments_[i];
+    // Sample j of `count` sits at u = i + j / count, however `count` was reached, so one computed in an
+    // earlier pass is the very one this pass would compute.
+    auto sample = [&](int j, int count) {
+      const double s = static_cast<double>(j) / count;
+      Sample out{static_cast<double>(i) + s, g.p[0] + s * (g.p[1] + s * (g.p[2] + s * g.p[3])),
+                 g.d[0] + s * (g.d[1] + s * g.d[2]), 0.0};
+      out.speed = glm::length(out.d);
+      return out;
+    };
+    int count = samplesPerSegment;
+    at.clear();
+    for (int j = 0; j <= count; ++j) at.push_back(sample(j, count));
+    // The last sample sits exactly on the next point, with this segment's tangent at its end.
+    at.back().u = static_cast<double>(i + 1);
+    at.back().p = glm::dvec3(points_[i + 1]);
+    for (;;) {
+      middle.clear();
       bool fine = true;
-      for (int j = 1; j <= count; ++j) {
-        // The last sample sits exactly on the next point, evaluated as the end of this segment.
-        const double uj = j == count ? static_cast<double>(i + 1) : i + static_cast<double>(j) / count;
-        const double um = 0.5 * (u.back() + uj);
-        const double arcj = arc.back() + SpeedIntegral(u.back(), uj);
-        const Point mid = Evaluate(um);
-        const Point end = j == count ? Point{segments_[i].p[2], {}} : Evaluate(uj);
-        const double chordError = glm::length(mid.p - 0.5 * (p.back() + end.p));
-        const double arcError = std::abs(arc.back() + SpeedIntegral(u.back(), um) - 0.5 * (arc.back() + arcj));
+      for (int j = 0; j < count; ++j) {
+        middle.push_back(sample(2 * j + 1, 2 * count));
+        const double chordError = glm::length(middle.back().p - 0.5 * (at[j].p + at[j + 1].p));
+        // How far the middle in parameter is from the middle in distance, with the speed taken as linear.
+        const double arcError = std::abs(at[j].speed - at[j + 1].speed) / (8.0 * count);
         if (chordError + arcError > kRefineBudget) fine = false;
-        u.push_back(uj);
-        arc.push_back(arcj);
-        p.push_back(end.p);
-        d.push_back(j == count ? Evaluate(std::nextafter(uj, 0.0)).d : end.d);
       }
       if (fine || count * 2 > kMaxSamplesPerSegment) break;
+      finer.clear();
+      for (int j = 0; j < count; ++j) {
+        finer.push_back(at[j]);
+        finer.push_back(middle[j]);
+      }
+      finer.push_back(at.back());
+      std::swap(at, finer);
+      count *= 2;
     }
-    for (std::size_t j = 1; j < u.size(); ++j) {
-      param_.push_back(u[j]);
-      dist_.push_back(run + arc[j]);
-      pos_.push_back(glm::vec3(p[j]));
-      tan_.push_back(glm::vec3(d[j]));
+    double arc = 0.0;
+    for (int j = 1; j <= count; ++j) {
+      arc += SpeedIntegral(at[j - 1].u, at[j].u);
+      param_.push_back(at[j].u);
+      dist_.push_back(run + arc);
+      pos_.push_back(glm::vec3(at[j].p));
+      tan_.push_back(glm::vec3(at[j].d));
     }
-    run += arc.back();
+    run += arc;
   }
   first_.push_back(static_cast<int>(param_.size()) - 1);
   // Divided once here, so a point's sample holds exactly its fraction and lookups only multiply.
@@ -171,25 +186,30 @@ double Curve::DistanceOfPoint(int index) const {
 
 Curve::Point Curve::Evaluate(double u) const {
   const int i = std::clamp(static_cast<int>(u), 0, segmentCount() - 1);
-  const Segment& s = segments_[i];
-  const double t = s.t[1] + (u - static_cast<double>(i)) * (s.t[2] - s.t[1]);
-  Point out;
-  EvaluateKnots(s.p, s.t, t, out.p, out.d);
-  out.d *= s.t[2] - s.t[1];
-  return out;
+  const Segment& g = segments_[i];
+  const double s = u - static_cast<double>(i);
+  return {g.p[0] + s * (g.p[1] + s * (g.p[2] + s * g.p[3])), g.d[0] + s * (g.d[1] + s * g.d[2])};
+}
+
+double Curve::Speed(double u) const {
+  const int i = std::clamp(static_cast<int>(u), 0, segmentCount() - 1);
+  const Segment& g = segments_[i];
+  const double s = u - static_cast<double>(i);
+  return glm::length(g.d[0] + s * (g.d[1] + s * g.d[2]));
 }
 
 double Curve::SpeedIntegral(double u0, double u1) const {
-  // Five-point Gauss-Legendre; callers keep both ends inside one segment, where the curve is smooth.
-  static constexpr double kNode[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                                      0.9061798459386640};
-  static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
-                                        0.2369268850561891};
+  // Five-point Gauss-Legendre; callers keep both ends inside one segment, where the curve is smooth. The
+  // sum is taken as twice the middle speed plus the outer nodes' differences from it (the weights add up
+  // to 2), so a constant speed integrates exactly and an even straight row gets exact distances.
+  static constexpr double kInner = 0.5384693101056831, kOuter = 0.9061798459386640;
+  static constexpr double kInnerWeight = 0.4786286704993665, kOuterWeight = 0.2369268850561891;
   const double mid = 0.5 * (u0 + u1);
   const double half = 0.5 * (u1 - u0);
-  double sum = 0.0;
-  for (int j = 0; j < 5; ++j) sum += kWeight[j] * glm::length(Evaluate(mid + half * kNode[j]).d);
-  return sum * half;
+  const double centre = Speed(mid);
+  const double inner = (Speed(mid - half * kInner) - centre) + (Speed(mid + half * kInner) - centre);
+  const double outer = (Speed(mid - half * kOuter) - centre) + (Speed(mid + half * kOuter) - centre);
+  return (2.0 * centre + (kInnerWeight * inner + kOuterWeight * outer)) * half;
 }
 
 int Curve::IntervalOfParameter(double u) const {
@@ -235,7 +255,7 @@ double Curve::ParameterAtDistance(double distance, bool useCache) const {
   for (int it = 0; it < 8; ++it) {
     const double error = dist_[k] + SpeedIntegral(param_[k], u) - d;
     if (std::abs(error) <= kExactTolerance) break;
-    const double speed = glm::length(Evaluate(u).d);
+    const double speed = Speed(u);
     if (speed <= 1e-12) break;
     u = std::clamp(u - error / speed, param_[k], param_[k + 1]);
   }

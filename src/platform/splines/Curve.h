@@ -107,9 +107,11 @@ class Curve {
   std::span<const glm::vec3> tangentTable() const { return tan_; }
 
  private:
+  // One segment as a cubic in its local parameter s in [0, 1]: position p[0] + s p[1] + s^2 p[2] + s^3 p[3],
+  // and its derivative d[0] + s d[1] + s^2 d[2], so a point or a tangent is a few multiply-adds.
   struct Segment {
     glm::dvec3 p[4];
-    double t[4];  // centripetal knots
+    glm::dvec3 d[3];
   };
   struct Point {
     glm::dvec3 p;
@@ -117,7 +119,9 @@ class Curve {
   };
 
   Point Evaluate(double u) const;                   // u in [0, segmentCount()]
+  double Speed(double u) const;                     // |d/du| at u
   double SpeedIntegral(double u0, double u1) const; // arc length between two parameters of one segment
+  void BuildTable(int samplesPerSegment);
   int IntervalOfParameter(double u) const;          // table interval holding parameter u
   int IntervalOfDistance(double d) const;           // table interval holding distance d (clamped)
   int FindInterval(double d, int from) const;       // the same, looking near interval `from` first
