@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 
 class GUIManager;
+class SoundManager;
 
 namespace content {
 
@@ -41,6 +42,11 @@ struct StandInChoice {
 engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder);
 // The scene from levels already read.
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
+
+// The scene's sound manager and its sources: effects s1 (0 the engine hum, a loop the train starts; 1 the
+// HUD shown again; 4 brake; 5 horn) and music m1 (0 the menu tune, a loop playing from activation; the
+// screens set its volume).
+SoundManager& BuildSoundManager(engine::World& w);
 
 // The level selectors as the level buttons set them: 1 to 7 in level1; level 8 sets level3 = 2, level 9
 // sets level3 = 1 and level1 = 0; level 10 sets level1 to the screen controller's level-10 value.

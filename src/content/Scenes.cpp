@@ -77,7 +77,7 @@ void BuildShowroom(engine::World& w) {
 
 void BuildMenu(engine::World& w) {
   w.CreateObject("GameManager").AddComponent<GameManager>();
-  w.CreateObject("SoundManager").AddComponent<SoundManager>();
+  BuildSoundManager(w);
   BuildShowroom(w);
   w.RegisterTemplate(kMenuCanvasTemplate, BuildMenuCanvas);
   w.CreateObject("CanvasCreator").AddComponent<instatiatatecanvas>().canvas = kMenuCanvasTemplate;
