@@ -1,5 +1,6 @@
-// six-aboard: the game in a window. The engine log goes to standard output; problems with arguments,
-// saved data or the controls file go to standard error.
+// six-aboard: the game in a window. The engine log goes to six-aboard.log in the data folder (and to
+// standard output with --verbose); problems with arguments, saved data or the controls file go to standard
+// error.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "content/Scenes.h"
 #include "desktop/ControlsFile.h"
 #include "desktop/DesktopOptions.h"
+#include "desktop/LogFile.h"
 #include "desktop/Window.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
@@ -49,15 +51,30 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dataDir = o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir;
+  // Opened once the store has made the folder; what the store says before that reaches the terminal only.
+  std::optional<desktop::LogFile> logFile;
+  const auto log = [&](std::string_view line) {
+    if (logFile) logFile->Write(line);
+    if (o.verbose) std::cout << line << "\n";
+  };
   prefs::PrefsOptions storeOptions;
-  storeOptions.log = [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; };
+  storeOptions.log = [&](std::string_view line) {
+    if (logFile) logFile->Write(std::string("prefs: ").append(line));
+    std::cerr << "prefs: " << line << "\n";
+  };
   auto store = prefs::PrefsStore::Open(dataDir, std::move(storeOptions));
   if (!store.usable()) {
     std::cerr << "six-aboard: not starting: " << store.openProblem() << "\n";
     return StoreExitStatus(store);
   }
-  const desktop::ControlsRead controls = desktop::LoadControls(dataDir / desktop::kControlsFileName, o.resetControls);
+  logFile.emplace(dataDir);
+  if (!logFile->ok()) std::cerr << "six-aboard: " << logFile->problem() << "\n";
+  const std::filesystem::path controlsFile = dataDir / desktop::kControlsFileName;
+  const desktop::ControlsRead controls = desktop::LoadControls(controlsFile, o.resetControls);
   for (const std::string& problem : controls.problems) std::cerr << "six-aboard: controls: " << problem << "\n";
+  if (o.resetControls && controls.problems.empty())
+    std::cout << "six-aboard: wrote the default controls to " << controlsFile.string() << ":\n"
+              << desktop::FormatControls(controls.controls);
   Controls::Current() = controls.controls;
 
   desktop::WindowSettings ws;
@@ -74,7 +91,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::DesktopHost desktopHost([](std::string_view line) { std::cout << line << "\n"; }, {}, desktop::SetClipboard);
+  host::DesktopHost desktopHost(log, {}, desktop::SetClipboard);
   host::Install(&desktopHost);
   window->hostOverlay = [&] {
     desktop::HostOverlay h;
@@ -91,7 +108,7 @@ int main(int argc, char** argv) {
 
   settings.seed = o.seed;
   settings.prefs = &store;
-  settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
+  settings.logSink = log;
   engine::World world(settings);
   world.SetBuildList(scenes);
   if (o.level) {

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -139,6 +142,29 @@ void SetIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+
+// Standard error goes nowhere while one of these lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -454,16 +480,20 @@ Window::Window(WindowSettings settings) {
     if (!m.wav->ok()) throw std::runtime_error("cannot write the sound file " + m.settings.audioOut.string());
   }
   if (m.settings.soundDevice) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{}, have{};
-      want.freq = kSampleRate;
-      want.format = AUDIO_F32SYS;
-      want.channels = 1;
-      want.samples = 1024;
-      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+    {
+      // The sound libraries tell the terminal about every device they try; the player needs one line.
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+      }
     }
-    if (!m.audio) std::cerr << "six-aboard: no sound device, playing silently: " << SDL_GetError() << "\n";
+    if (!m.audio) std::cerr << "six-aboard: no sound device, so sound is off (" << SDL_GetError() << ")\n";
   }
   m.lastTick = SDL_GetPerformanceCounter();
 }
