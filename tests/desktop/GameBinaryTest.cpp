@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "desktop/DesktopOptions.h"
+#include "desktop/LogFile.h"
 #include "desktop/TestDisplay.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 
@@ -27,6 +31,19 @@ GameRun Game(const std::string& args) {
   const int raw = pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;
+}
+
+// sox's RMS amplitude of `seconds` of a WAV file from `from`; -1 when sox cannot tell.
+double Rms(const std::string& wav, double from, double seconds) {
+  const std::string cmd = "sox '" + wav + "' -n trim " + std::to_string(from) + " " + std::to_string(seconds) +
+                          " stat 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  double rms = -1;
+  char line[256];
+  while (fgets(line, sizeof line, p)) std::sscanf(line, "RMS amplitude: %lf", &rms);
+  pclose(p);
+  return rms;
 }
 
 std::string Temp(const std::string& name) {
@@ -102,6 +119,82 @@ TEST(GameBinaryTest, ABadControlsFileIsNamedAndTheGameStillRuns) {
   EXPECT_NE(r.output.find("controls.txt:1: unknown key \"spacebar\" for brake"), std::string::npos) << r.output;
   const GameRun reset = Game("--data-dir '" + dir + "' --reset-controls --frames 1 --screenshot '" + dir + "/a.png'");
   EXPECT_EQ(reset.output.find("spacebar"), std::string::npos) << reset.output;
+}
+
+// What a player hears: the menu tune in the menu, the engine hum once the train moves (the departure hold
+// keeps it at a murmur for 8 s), and nothing at all with both switches off, a choice that outlives the run.
+TEST(GameBinaryTest, TheMenuPlaysItsTuneALevelItsHumAndTheSwitchesSilenceBothAcrossLaunches) {
+  SA_NEED_DISPLAY();
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  const std::string dir = Temp("game-sound");
+  const auto run = [&](const std::string& args, const std::string& wav) {
+    const GameRun r = Game("--data-dir '" + dir + "' " + args + " --audio-out '" + dir + "/" + wav +
+                           "' --screenshot '" + dir + "/a.png'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return dir + "/" + wav;
+  };
+  const std::string menu = run("--scene 1 --frames 180", "menu.wav");
+  EXPECT_GT(Rms(menu, 0.5, 2.0), 0.03);
+  const std::string level = run("--level 1 --autoplay --frames 1500", "level.wav");
+  const double standing = Rms(level, 1.0, 6.0), moving = Rms(level, 16.0, 8.0);
+  EXPECT_GT(moving, 0.05);
+  EXPECT_GT(moving, 3 * standing) << standing << " -> " << moving;
+
+  {
+    prefs::PrefsStore store(dir, {});
+    store.SetInt("sound", 0);  // the switches' "off" faces store 0
+    store.SetInt("music", 0);
+    ASSERT_TRUE(store.Close());
+  }
+  EXPECT_EQ(Rms(run("--scene 1 --frames 180", "muted-menu.wav"), 0, 3.0), 0.0);
+  EXPECT_EQ(Rms(run("--level 1 --autoplay --frames 900", "muted-level.wav"), 0, 15.0), 0.0);
+  prefs::PrefsStore store(dir, {});
+  EXPECT_EQ(store.GetInt("sound"), 0);
+  EXPECT_EQ(store.GetInt("music"), 0);
+}
+
+// The terminal gets the command's own results and errors; the engine log goes to the data folder, and the
+// last run's log is kept beside this one's.
+TEST(GameBinaryTest, TheEngineLogGoesToTheDataFolderAndToTheTerminalOnlyWhenVerbose) {
+  SA_NEED_DISPLAY();
+  const std::string dir = Temp("game-log");
+  const std::string args = "--data-dir '" + dir + "' --scene 1 --frames 60 --screenshot '" + dir + "/a.png'";
+  const GameRun quiet = Game(args);
+  ASSERT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "screenshot " + dir + "/a.png after 60 frames\n");
+  const auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string firstLog = read(dir + "/" + desktop::kLogFileName);
+  EXPECT_NE(firstLog.find("show me when canvas instentiate"), std::string::npos) << firstLog;
+
+  const GameRun verbose = Game(args + " --verbose");
+  EXPECT_NE(verbose.output.find("show me when canvas instentiate"), std::string::npos) << verbose.output;
+  EXPECT_EQ(read(dir + "/" + desktop::kPreviousLogFileName), firstLog);
+
+  const GameRun reset = Game(args + " --reset-controls");
+  EXPECT_NE(reset.output.find("wrote the default controls to " + dir + "/controls.txt"), std::string::npos)
+      << reset.output;
+  EXPECT_NE(reset.output.find("brake = space pad_west"), std::string::npos) << reset.output;
+}
+
+TEST(LogFileTest, ARunsLogStopsAtItsBoundWithALineSayingSo) {
+  const std::string dir = Temp("log-bound");
+  std::filesystem::create_directories(dir);
+  {
+    desktop::LogFile log(dir, 20);
+    ASSERT_TRUE(log.ok()) << log.problem();
+    log.Write("0123456789");  // 11 bytes with its newline
+    log.Write("012345678");   // 10: 21 > 20
+    log.Write("0");
+  }
+  std::ifstream in(dir + "/" + desktop::kLogFileName);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(text, "0123456789\n(the log is full: later lines of this run are left out)\n");
+  const desktop::LogFile unwritable(dir + "/no-such-folder");
+  EXPECT_FALSE(unwritable.ok());
+  EXPECT_NE(unwritable.problem().find("no-such-folder/six-aboard.log"), std::string::npos) << unwritable.problem();
 }
 
 }  // namespace
