@@ -16,6 +16,7 @@
 #include "desktop/DesktopOptions.h"
 #include "desktop/LogFile.h"
 #include "desktop/Window.h"
+#include "platform/ads/AdServices.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/Controls.h"
@@ -144,9 +145,12 @@ int main(int argc, char** argv) {
   // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
   const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
   std::int64_t frame = 0;
+  // Nobody sits at a scripted run's window to close an advert.
+  const bool unattended = o.autoplay || !o.press.empty() || !o.screenshot.empty();
   while (o.frames < 0 || frame < o.frames) {
     if (pilot) pilot->Act(world);
     if (!window->Step(world, dt)) break;
+    if (unattended) ads::WatchOfflineCards();
     desktopHost.Tick(window->frameSeconds());
     ++frame;
   }

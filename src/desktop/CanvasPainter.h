@@ -46,18 +46,21 @@ class CanvasPainter {
   // The host's share panel (over a dimmed canvas) and toast, on top of everything.
   void Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look);
 
+  // For other layers drawn over the canvas (the adverts): between Begin and End, rects and text in canvas
+  // units (y up; a rect may reach past the canvas into the window's margins).
+  void Begin(int width, int height);
+  void End();
+  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
+
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
   void Flush();
   void UseTexture(unsigned texture);
-  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   // A disc filling the rect's inscribed circle, in `sectors` alternating shades, turned by `turn` radians.
   void Disc(const engine::Rect& r, glm::vec4 color, int sectors, float turn);
-  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
-  void Begin(int width, int height);
-  void End();
   unsigned AtlasTexture(const FontAtlas& atlas);
 
   Font* font_;
