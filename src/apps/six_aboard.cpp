@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
   engine::World world(settings);
   world.SetBuildList(scenes);
   if (o.level) {
-    // As a player gets there: through the menu, the garage and the levels panel, pressing widgets.
+    // As a player gets there: through the menu, the garage and the levels panel, pressing widgets, seen
+    // and heard in the window.
     SimSession session(world, 1.0f / 60.0f);
+    session.runFrame = [&](float step) { window->Step(world, step); };
     if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
       std::cerr << "six-aboard: " << why << "\n";
       host::Install(nullptr);
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(o.scene);
     // Presses in turn, each once its widget is up (a screenshot of the garage: --press OnPlay).
     SimSession session(world, 1.0f / 60.0f);
+    session.runFrame = [&](float step) { window->Step(world, step); };
     for (const std::string& widget : o.press) {
       if (!session.Until([&] { return world.Find(widget) != nullptr; }, 30)) {
         std::cerr << "six-aboard: no widget named " << widget << " came up\n";

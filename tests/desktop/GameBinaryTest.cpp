@@ -33,17 +33,24 @@ GameRun Game(const std::string& args) {
   return r;
 }
 
-// sox's RMS amplitude of `seconds` of a WAV file from `from`; -1 when sox cannot tell.
-double Rms(const std::string& wav, double from, double seconds) {
-  const std::string cmd = "sox '" + wav + "' -n trim " + std::to_string(from) + " " + std::to_string(seconds) +
-                          " stat 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  double rms = -1;
+// sox's RMS amplitude of `seconds` of a WAV file from `from` (the whole file by default), and its length;
+// -1 when sox cannot tell.
+struct Heard {
+  double rms = -1, length = -1;
+};
+Heard Listen(const std::string& wav, double from = 0, double seconds = 0) {
+  std::string cmd = "sox '" + wav + "' -n";
+  if (seconds > 0) cmd += " trim " + std::to_string(from) + " " + std::to_string(seconds);
+  FILE* p = popen((cmd + " stat 2>&1").c_str(), "r");
+  if (!p) return {};
+  Heard h;
   char line[256];
-  while (fgets(line, sizeof line, p)) std::sscanf(line, "RMS amplitude: %lf", &rms);
+  while (fgets(line, sizeof line, p)) {
+    std::sscanf(line, "RMS amplitude: %lf", &h.rms);
+    std::sscanf(line, "Length (seconds): %lf", &h.length);
+  }
   pclose(p);
-  return rms;
+  return h;
 }
 
 std::string Temp(const std::string& name) {
@@ -133,10 +140,12 @@ TEST(GameBinaryTest, TheMenuPlaysItsTuneALevelItsHumAndTheSwitchesSilenceBothAcr
     EXPECT_EQ(r.status, 0) << r.output;
     return dir + "/" + wav;
   };
-  const std::string menu = run("--scene 1 --frames 180", "menu.wav");
-  EXPECT_GT(Rms(menu, 0.5, 2.0), 0.03);
+  // The recording runs from the splash through the menu; the level is its last 25 s.
   const std::string level = run("--level 1 --autoplay --frames 1500", "level.wav");
-  const double standing = Rms(level, 1.0, 6.0), moving = Rms(level, 16.0, 8.0);
+  const double start = Listen(level).length - 25.0;
+  ASSERT_GT(start, 0.0);
+  EXPECT_GT(Listen(level, start - 2.0, 1.5).rms, 0.03) << "the menu before the level";
+  const double standing = Listen(level, start + 1.0, 6.0).rms, moving = Listen(level, start + 16.0, 8.0).rms;
   EXPECT_GT(moving, 0.05);
   EXPECT_GT(moving, 3 * standing) << standing << " -> " << moving;
 
@@ -146,8 +155,7 @@ TEST(GameBinaryTest, TheMenuPlaysItsTuneALevelItsHumAndTheSwitchesSilenceBothAcr
     store.SetInt("music", 0);
     ASSERT_TRUE(store.Close());
   }
-  EXPECT_EQ(Rms(run("--scene 1 --frames 180", "muted-menu.wav"), 0, 3.0), 0.0);
-  EXPECT_EQ(Rms(run("--level 1 --autoplay --frames 900", "muted-level.wav"), 0, 15.0), 0.0);
+  EXPECT_EQ(Listen(run("--level 1 --autoplay --frames 900", "muted.wav")).rms, 0.0) << "menu and level";
   prefs::PrefsStore store(dir, {});
   EXPECT_EQ(store.GetInt("sound"), 0);
   EXPECT_EQ(store.GetInt("music"), 0);
