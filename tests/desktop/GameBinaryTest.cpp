@@ -1,6 +1,7 @@
 // The six-aboard program as a player or a script starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +21,10 @@ struct GameRun {
   std::string output;  // standard output and error
 };
 
-GameRun Game(const std::string& args) {
+GameRun Game(const std::string& args, const std::string& env = "") {
   GameRun r;
   // The display's libraries keep allocations to the end (see TestDisplay.cpp).
-  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + GAME_BINARY + "' " + args + " 2>&1";
+  const std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 '" + GAME_BINARY + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -203,6 +204,17 @@ TEST(LogFileTest, ARunsLogStopsAtItsBoundWithALineSayingSo) {
   const desktop::LogFile unwritable(dir + "/no-such-folder");
   EXPECT_FALSE(unwritable.ok());
   EXPECT_NE(unwritable.problem().find("no-such-folder/six-aboard.log"), std::string::npos) << unwritable.problem();
+}
+
+// A sound card that is not there: the sound library's complaints stay off the terminal, which gets one
+// line. The window is a real one (no --screenshot), so the game asks for a sound device.
+TEST(GameBinaryTest, WithNoSoundDeviceTheTerminalGetsOneLine) {
+  SA_NEED_DISPLAY();
+  const std::string dir = Temp("game-no-sound");
+  const GameRun r = Game("--data-dir '" + dir + "' --scene 1 --frames 20", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:97");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("six-aboard: no sound device, so sound is off", 0), 0u) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 }  // namespace
