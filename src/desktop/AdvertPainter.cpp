@@ -38,13 +38,26 @@ engine::Rect AdvertView::Place(const ads::HouseBanner& banner) {
   const vec2 size(banner.size.width, banner.size.height), canvas = engine::kReferenceCanvas;
   vec2 min((canvas.x - size.x) / 2, (canvas.y - size.y) / 2);
   switch (banner.position) {
-    case ads::AdPosition::Top: min.y = canvas.y - size.y; break;
-    case ads::AdPosition::Bottom: min.y = 0; break;
-    case ads::AdPosition::TopLeft: min = {0, canvas.y - size.y}; break;
-    case ads::AdPosition::TopRight: min = canvas - size; break;
-    case ads::AdPosition::BottomLeft: min = {0, 0}; break;
-    case ads::AdPosition::BottomRight: min = {canvas.x - size.x, 0}; break;
-    case ads::AdPosition::Center: break;
+    case ads::AdPosition::Top:
+      min.y = canvas.y - size.y;
+      break;
+    case ads::AdPosition::Bottom:
+      min.y = 0;
+      break;
+    case ads::AdPosition::TopLeft:
+      min = {0, canvas.y - size.y};
+      break;
+    case ads::AdPosition::TopRight:
+      min = canvas - size;
+      break;
+    case ads::AdPosition::BottomLeft:
+      min = {0, 0};
+      break;
+    case ads::AdPosition::BottomRight:
+      min = {canvas.x - size.x, 0};
+      break;
+    case ads::AdPosition::Center:
+      break;
   }
   return {min, min + size};
 }
@@ -109,12 +122,10 @@ void AdvertPainter::Card(const ads::HouseCard& card, const WidgetLook& look) {
     painter_->Rect({screen.min.x, screen.min.y - 16}, {screen.min.x + screen.size().x * done, screen.min.y - 8},
                    kAmber);
     const int left = SecondsLeft(card.videoSeconds - card.secondsShown);
-    const std::string what = card.kind == ads::CardKind::RewardedVideo ? "Your reward comes after the video"
-                                                                       : "Video";
+    const std::string what = card.kind == ads::CardKind::RewardedVideo ? "Your reward comes after the video" : "Video";
     Caption(what, 30, {{screen.min.x, screen.min.y + 160}, {screen.max.x, screen.max.y - 20}}, kWhite);
-    Caption(left > 0 ? std::to_string(left) + " s" : "Finished", 56, {{screen.min.x, screen.min.y + 40},
-                                                                      {screen.max.x, screen.min.y + 150}},
-            kAmber);
+    Caption(left > 0 ? std::to_string(left) + " s" : "Finished", 56,
+            {{screen.min.x, screen.min.y + 40}, {screen.max.x, screen.min.y + 150}}, kAmber);
   } else {
     Caption("Drive all ten lines today", 36, {{140, 200}, {1140, 270}}, kWhite);
   }

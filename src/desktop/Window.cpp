@@ -194,8 +194,8 @@ struct Window::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<CanvasPainter> painter;
   std::unique_ptr<AdvertPainter> adverts;
-  AdvertView advertView;      // as last drawn: what the player's touches land on
-  bool advertPress = false;   // the held press began over an advert's card
+  AdvertView advertView;     // as last drawn: what the player's touches land on
+  bool advertPress = false;  // the held press began over an advert's card
   Synth synth;
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<WavWriter> wav;

@@ -58,9 +58,8 @@ TEST_F(ControlsTest, EveryActionHasANameThatParsesBack) {
 
 // A player with only a gamepad can drive a whole level, and no button does two things.
 TEST_F(ControlsTest, EveryDrivingActionHasItsOwnGamepadButton) {
-  const Action driving[] = {Action::Back,  Action::ThrottleUp, Action::ThrottleDown, Action::Brake,
-                            Action::Junction, Action::Horn,   Action::Pause,        Action::Camera1,
-                            Action::Camera2,  Action::Camera3};
+  const Action driving[] = {Action::Back, Action::ThrottleUp, Action::ThrottleDown, Action::Brake,   Action::Junction,
+                            Action::Horn, Action::Pause,      Action::Camera1,      Action::Camera2, Action::Camera3};
   auto isPad = [](Key k) { return k >= Key::PadSouth && k <= Key::PadRight; };
   const Controls defaults = Controls::Defaults();
   std::vector<Key> pads;
