@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ads/AdServices.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
@@ -67,7 +68,11 @@ void SimSession::Frame() {
   // Whatever queued this frame's input (a script, the autopilot) is recorded as what reached the engine.
   if (levelFrame_ >= 0)
     for (const engine::InputEvent& e : world_.input().queued()) recorded_.push_back(StepOf(e, levelFrame_));
-  world_.Frame(dt_);
+  if (runFrame)
+    runFrame(dt_);
+  else
+    world_.Frame(dt_);
+  ads::WatchOfflineCards();  // nobody is at the screen to close an advert
   if (levelFrame_ >= 0) ++levelFrame_;
   const std::string scene = std::to_string(world_.sceneIndex()) + " " + world_.sceneName();
   if (scene != scene_) Note("scene " + (scene_ = scene));

@@ -28,6 +28,8 @@ class SimSession {
   // ---- time ----
   // One frame, noting the state, scene and balance changes it made.
   void Frame();
+  // Runs the world's frame instead of a bare world.Frame(dt), so a window can draw and play it.
+  std::function<void(float dt)> runFrame;
   // Frames until `done` holds (true) or `seconds` of game time have passed (false).
   bool Until(const std::function<bool()>& done, double seconds);
 

@@ -1,5 +1,6 @@
-// six-aboard: the game in a window. The engine log goes to standard output; problems with arguments,
-// saved data or the controls file go to standard error.
+// six-aboard: the game in a window. The engine log goes to six-aboard.log in the data folder (and to
+// standard output with --verbose); problems with arguments, saved data or the controls file go to standard
+// error.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
 #include "desktop/DesktopOptions.h"
+#include "desktop/LogFile.h"
 #include "desktop/Window.h"
+#include "platform/ads/AdServices.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/Controls.h"
@@ -49,15 +52,30 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path dataDir = o.dataDir.empty() ? prefs::DefaultDataDir() : o.dataDir;
+  // Opened once the store has made the folder; what the store says before that reaches the terminal only.
+  std::optional<desktop::LogFile> logFile;
+  const auto log = [&](std::string_view line) {
+    if (logFile) logFile->Write(line);
+    if (o.verbose) std::cout << line << "\n";
+  };
   prefs::PrefsOptions storeOptions;
-  storeOptions.log = [](std::string_view line) { std::cerr << "prefs: " << line << "\n"; };
+  storeOptions.log = [&](std::string_view line) {
+    if (logFile) logFile->Write(std::string("prefs: ").append(line));
+    std::cerr << "prefs: " << line << "\n";
+  };
   auto store = prefs::PrefsStore::Open(dataDir, std::move(storeOptions));
   if (!store.usable()) {
     std::cerr << "six-aboard: not starting: " << store.openProblem() << "\n";
     return StoreExitStatus(store);
   }
-  const desktop::ControlsRead controls = desktop::LoadControls(dataDir / desktop::kControlsFileName, o.resetControls);
+  logFile.emplace(dataDir);
+  if (!logFile->ok()) std::cerr << "six-aboard: " << logFile->problem() << "\n";
+  const std::filesystem::path controlsFile = dataDir / desktop::kControlsFileName;
+  const desktop::ControlsRead controls = desktop::LoadControls(controlsFile, o.resetControls);
   for (const std::string& problem : controls.problems) std::cerr << "six-aboard: controls: " << problem << "\n";
+  if (o.resetControls && controls.problems.empty())
+    std::cout << "six-aboard: wrote the default controls to " << controlsFile.string() << ":\n"
+              << desktop::FormatControls(controls.controls);
   Controls::Current() = controls.controls;
 
   desktop::WindowSettings ws;
@@ -76,7 +94,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  host::DesktopHost desktopHost([](std::string_view line) { std::cout << line << "\n"; }, {}, desktop::SetClipboard);
+  host::DesktopHost desktopHost(log, {}, desktop::SetClipboard);
   host::Install(&desktopHost);
   window->hostOverlay = [&] {
     desktop::HostOverlay h;
@@ -93,12 +111,14 @@ int main(int argc, char** argv) {
 
   settings.seed = o.seed;
   settings.prefs = &store;
-  settings.logSink = [](std::string_view line) { std::cout << line << "\n"; };
+  settings.logSink = log;
   engine::World world(settings);
   world.SetBuildList(scenes);
   if (o.level) {
-    // As a player gets there: through the menu, the garage and the levels panel, pressing widgets.
+    // As a player gets there: through the menu, the garage and the levels panel, pressing widgets, seen
+    // and heard in the window.
     SimSession session(world, 1.0f / 60.0f);
+    session.runFrame = [&](float step) { window->Step(world, step); };
     if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
       std::cerr << "six-aboard: " << why << "\n";
       host::Install(nullptr);
@@ -108,6 +128,7 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(o.scene);
     // Presses in turn, each once its widget is up (a screenshot of the garage: --press OnPlay).
     SimSession session(world, 1.0f / 60.0f);
+    session.runFrame = [&](float step) { window->Step(world, step); };
     for (const std::string& widget : o.press) {
       if (!session.Until([&] { return world.Find(widget) != nullptr; }, 30)) {
         std::cerr << "six-aboard: no widget named " << widget << " came up\n";
@@ -129,9 +150,12 @@ int main(int argc, char** argv) {
   // Offscreen runs step a fixed 1/60 s so a screenshot is the same on every machine.
   const float dt = o.screenshot.empty() ? -1.0f : 1.0f / 60.0f;
   std::int64_t frame = 0;
+  // Nobody sits at a scripted run's window to close an advert.
+  const bool unattended = o.autoplay || !o.press.empty() || !o.screenshot.empty();
   while (o.frames < 0 || frame < o.frames) {
     if (pilot) pilot->Act(world);
     if (!window->Step(world, dt)) break;
+    if (unattended) ads::WatchOfflineCards();
     desktopHost.Tick(window->frameSeconds());
     ++frame;
   }

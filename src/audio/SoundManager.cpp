@@ -24,11 +24,13 @@ bool ShowFaces(int value, const engine::Ref<engine::GameObject>& onTick, const e
 
 void SoundManager::Awake() { instance = this; }
 
+// A fresh store starts with both switches on; a stored choice is the player's and outlives scene loads and
+// launches.
 void SoundManager::Start() {
   auto& store = engine::Prefs();
-  store.SetInt("sound", 1);
+  if (!store.HasKey("sound")) store.SetInt("sound", 1);
   Show(SoundOnTick, true);
-  store.SetInt("music", 1);
+  if (!store.HasKey("music")) store.SetInt("music", 1);
   Show(MusicOnTick, true);
 }
 

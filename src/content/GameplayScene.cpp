@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
+#include "audio/SoundSlots.h"
 #include "content/ModelKit.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
@@ -764,19 +765,7 @@ GUIManager& PersistentStandIns(World& w, const StandInChoice& choice) {
     shared.Choice.camera = 1;
   }
   if (!GameManager::Instance()) w.CreateObject("GameManager").AddComponent<GameManager>();
-  if (!SoundManager::Instance()) {
-    GameObject& o = w.CreateObject("SoundManager");
-    auto& sound = o.AddComponent<SoundManager>();
-    static constexpr const char* kEffects[] = {"engine", "hud", "click", "chime", "brake", "horn"};
-    for (const char* clip : kEffects) {
-      auto& source = w.CreateObject(std::string("Effect ") + clip, &o).AddComponent<engine::AudioSource>();
-      source.clip = clip;
-      sound.s1.emplace_back(&source);
-    }
-    auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
-    music.clip = "menu";
-    sound.m1.emplace_back(&music);
-  }
+  if (!SoundManager::Instance()) BuildSoundManager(w);
   return *gui;
 }
 
@@ -799,6 +788,24 @@ GameObject& Label(World& w, const char* name, GameObject& parent, glm::vec2 anch
   return o;
 }
 }  // namespace
+
+SoundManager& BuildSoundManager(engine::World& w) {
+  engine::GameObject& o = w.CreateObject("SoundManager");
+  auto& sound = o.AddComponent<SoundManager>();
+  static constexpr const char* kEffects[] = {"engine", "hud", "click", "chime", "brake", "horn"};
+  for (const char* clip : kEffects) {
+    auto& source = w.CreateObject(std::string("Effect ") + clip, &o).AddComponent<engine::AudioSource>();
+    source.clip = clip;
+    sound.s1.emplace_back(&source);
+  }
+  sound.s1[sound_slots::kEngine]->loop = true;  // the hum runs as long as the train does
+  auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
+  music.clip = "menu";
+  music.loop = true;
+  music.playOnAwake = true;
+  sound.m1.emplace_back(&music);
+  return sound;
+}
 
 void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInChoice& choice) {
   for (const std::string& e : levels.errors) engine::Debug::Log(e);

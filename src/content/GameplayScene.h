@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 
 class GUIManager;
+class SoundManager;
 
 namespace content {
 
@@ -42,6 +43,11 @@ struct StandInChoice {
 engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder);
 // The scene from levels already read.
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
+
+// The scene's sound manager and its sources: effects s1 (0 the engine hum, a loop the train starts; 1 the
+// HUD shown again; 4 brake; 5 horn) and music m1 (0 the menu tune, a loop playing from activation; the
+// screens set its volume).
+SoundManager& BuildSoundManager(engine::World& w);
 
 // What the level button of `level` does to the choice and the selectors, without the load.
 void SelectLevel(GUIManager& gui, int level);

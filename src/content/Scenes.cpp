@@ -119,7 +119,7 @@ void BuildBackdropLine(engine::World& w) {
 
 void BuildMenu(engine::World& w) {
   w.CreateObject("GameManager").AddComponent<GameManager>();
-  w.CreateObject("SoundManager").AddComponent<SoundManager>();
+  BuildSoundManager(w);
   BuildShowroom(w);
   BuildBackdropLine(w);
   w.RegisterTemplate(kMenuCanvasTemplate, BuildMenuCanvas);

@@ -49,6 +49,13 @@ class CanvasPainter {
   // The host's share panel (over a dimmed canvas) and toast, on top of everything.
   void Overlay(const HostOverlay& overlay, int width, int height, const WidgetLook& look);
 
+  // For other layers drawn over the canvas (the adverts): between Begin and End, rects and text in canvas
+  // units (y up; a rect may reach past the canvas into the window's margins).
+  void Begin(int width, int height);
+  void End();
+  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
+  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
+
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -56,7 +63,6 @@ class CanvasPainter {
   void Flush();
   void UseTexture(unsigned texture);
   // Shapes take canvas coordinates; the polygon helpers take window pixels.
-  void Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color);
   void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, glm::vec4 color, float feather = 1.0f);
   void RoundedOutline(glm::vec2 min, glm::vec2 max, float radius, float thickness, glm::vec4 color);
   void Shadow(glm::vec2 min, glm::vec2 max, float radius, float drop, float alpha);
@@ -68,9 +74,6 @@ class CanvasPainter {
   // A convex outline (pixels, counter-clockwise) filled, with a fringe fading to nothing `feather` wide.
   void Convex(const std::vector<glm::vec2>& outline, glm::vec4 color, float feather);
   void Arc(glm::vec2 centre, float r0, float r1, float a0, float a1, glm::vec4 color);  // pixels, radians
-  void Label(const engine::Text& text, glm::vec2 min, glm::vec2 max, float alphaScale);
-  void Begin(int width, int height);
-  void End();
   unsigned AtlasTexture(const FontAtlas& atlas);
 
   Font* font_;

@@ -19,10 +19,11 @@ const char* DesktopUsage() {
   return "usage: six-aboard [--data-dir DIR] [--config FILE] [--seed S] [--size WxH] [--scene INDEX]\n"
          "                  [--press WIDGET]...\n"
          "                  [--level N [--train K] [--autoplay]] [--audio-out FILE.wav] [--no-sound]\n"
-         "                  [--screenshot FILE.png [--frames N]] [--reset-controls]\n"
+         "                  [--screenshot FILE.png [--frames N]] [--reset-controls] [--verbose]\n"
          "       six-aboard --help | --version\n"
          "Keys: Esc back, W/S or Up/Down throttle, Space brake, J lever, H horn, P pause, 1/2/3 cameras,\n"
-         "Enter confirm; rebind them in controls.txt in the data folder.\n";
+         "Enter confirm; rebind them in controls.txt in the data folder. The game's log is six-aboard.log\n"
+         "there; --verbose also prints it.\n";
 }
 
 DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
@@ -41,6 +42,8 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
       o.resetControls = true;
     else if (a == "--no-sound")
       o.noSound = true;
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (!valued.count(a))
       return {std::nullopt, "unknown argument '" + a + "'"};
     else {

@@ -25,6 +25,7 @@ struct DesktopOptions {
   bool autoplay = false;
   std::vector<std::string> press;  // widgets pressed in turn once the scene is up (for screenshots)
   bool resetControls = false;
+  bool verbose = false;  // also print the engine log on standard output
   bool help = false;
   bool version = false;
 };

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -16,6 +19,7 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
+#include "desktop/AdvertPainter.h"
 #include "desktop/ButtonFocus.h"
 #include "desktop/CanvasPainter.h"
 #include "desktop/Font.h"
@@ -136,6 +140,29 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// Standard error goes nowhere while one of these lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
 void Push(SDL_Event& e) {
@@ -162,6 +189,9 @@ struct Window::Impl {
   std::unique_ptr<Font> font;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<CanvasPainter> painter;
+  std::unique_ptr<AdvertPainter> adverts;
+  AdvertView advertView;     // as last drawn: what the player's touches land on
+  bool advertPress = false;  // the held press began over an advert's card
   Synth synth;
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<WavWriter> wav;
@@ -183,6 +213,7 @@ struct Window::Impl {
   ~Impl() {
     if (wav) wav->Close();
     if (audio) SDL_CloseAudioDevice(audio);
+    adverts.reset();
     painter.reset();
     renderer.reset();
     if (context) FreeFramebuffers();
@@ -276,6 +307,14 @@ struct Window::Impl {
     }
   }
 
+  // An advert's card takes every press and key down while it is up, as a phone's full-screen advert does;
+  // its close button, back or confirm close it once it may be closed.
+  bool CardTakesKey(Key k, bool down) {
+    if (!advertView.card || !down) return false;
+    if (k == Key::Escape || k == Key::Enter || k == Key::PadEast || k == Key::PadSouth) AdvertView::CloseTopCard();
+    return true;
+  }
+
   // A click that began and ended on one of the share panel's buttons.
   void OverlayClick() {
     for (const auto& [r, call] :
@@ -307,6 +346,7 @@ struct Window::Impl {
               if (e.type == SDL_KEYDOWN && onCloseShare) onCloseShare();
               break;
             }
+            if (CardTakesKey(*k, e.type == SDL_KEYDOWN)) break;
             Press(world, *k, e.type == SDL_KEYDOWN);
           }
           break;
@@ -315,21 +355,26 @@ struct Window::Impl {
           look.held = true;
           look.pressedAt = look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
           overlayPress = overlay.shareOpen;
-          if (!overlayPress) input.PointerDown(look.at);
+          advertPress = !overlayPress && advertView.card.has_value();
+          if (!overlayPress && !advertPress) input.PointerDown(look.at);
           break;
         case SDL_MOUSEMOTION:
           look.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
-          if (look.held && !overlayPress) input.PointerMove(look.at);
+          if (look.held && !overlayPress && !advertPress) input.PointerMove(look.at);
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.button != SDL_BUTTON_LEFT || !look.held) break;
           look.held = false;
           look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          if (overlayPress)
+          if (overlayPress) {
             OverlayClick();
-          else
+          } else if (advertPress) {
+            const engine::Rect& close = AdvertView::kCloseButton;
+            if (close.Contains(look.pressedAt) && close.Contains(look.at)) AdvertView::CloseTopCard();
+          } else {
             input.PointerUp(look.at);
-          overlayPress = false;
+          }
+          overlayPress = advertPress = false;
           break;
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
@@ -344,6 +389,7 @@ struct Window::Impl {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
           if (auto k = PadKeyOf(e.cbutton.button)) {
+            if (CardTakesKey(*k, e.type == SDL_CONTROLLERBUTTONDOWN)) break;
             Press(world, *k, e.type == SDL_CONTROLLERBUTTONDOWN);
           }
           break;
@@ -363,6 +409,8 @@ struct Window::Impl {
     renderer->Draw(world, fbWidth, fbHeight, realTime);
     look.focused = focus.current();
     painter->Draw(world, fbWidth, fbHeight, look);
+    advertView = AdvertView::Read();
+    adverts->Draw(advertView, fbWidth, fbHeight, look);
     painter->Overlay(overlay, fbWidth, fbHeight, look);
     if (msFbo) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
@@ -438,22 +486,27 @@ Window::Window(WindowSettings settings) {
   SetIcon(m.window);
   m.renderer = std::make_unique<Renderer>();
   m.painter = std::make_unique<CanvasPainter>(*m.font);
+  m.adverts = std::make_unique<AdvertPainter>(*m.painter);
   m.mixer = std::make_unique<Mixer>(m.synth);
   if (!m.settings.audioOut.empty()) {
     m.wav = std::make_unique<WavWriter>(m.settings.audioOut, kSampleRate);
     if (!m.wav->ok()) throw std::runtime_error("cannot write the sound file " + m.settings.audioOut.string());
   }
   if (m.settings.soundDevice) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      SDL_AudioSpec want{}, have{};
-      want.freq = kSampleRate;
-      want.format = AUDIO_F32SYS;
-      want.channels = 1;
-      want.samples = 1024;
-      m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+    {
+      // The sound libraries tell the terminal about every device they try; the player needs one line.
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m.audio) SDL_PauseAudioDevice(m.audio, 0);
+      }
     }
-    if (!m.audio) std::cerr << "six-aboard: no sound device, playing silently: " << SDL_GetError() << "\n";
+    if (!m.audio) std::cerr << "six-aboard: no sound device, so sound is off (" << SDL_GetError() << ")\n";
   }
   m.lastTick = SDL_GetPerformanceCounter();
 }

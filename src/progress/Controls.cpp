@@ -17,13 +17,14 @@ Controls::Controls() {
   c.Bind(Action::Back, {Key::Escape, Key::PadEast});
   c.Bind(Action::ThrottleUp, {Key::W, Key::Up, Key::PadUp});
   c.Bind(Action::ThrottleDown, {Key::S, Key::Down, Key::PadDown});
-  c.Bind(Action::Brake, {Key::Space});
+  c.Bind(Action::Brake, {Key::Space, Key::PadWest});
   c.Bind(Action::Junction, {Key::J, Key::PadSouth});
   c.Bind(Action::Horn, {Key::H, Key::PadNorth});
   c.Bind(Action::Pause, {Key::P, Key::PadStart});
-  c.Bind(Action::Camera1, {Key::Digit1});
-  c.Bind(Action::Camera2, {Key::Digit2});
-  c.Bind(Action::Camera3, {Key::Digit3});
+  // The d-pad's free sides and the back button: the shoulders move the focus.
+  c.Bind(Action::Camera1, {Key::Digit1, Key::PadLeft});
+  c.Bind(Action::Camera2, {Key::Digit2, Key::PadRight});
+  c.Bind(Action::Camera3, {Key::Digit3, Key::PadBack});
   c.Bind(Action::Confirm, {Key::Enter});
 }
 

@@ -249,6 +249,15 @@ void AdsController::HandleVideoResult(ads::ShowResult result) {
 }
 void AdsController::HandleRewardedVideoResult(ads::ShowResult result) {
   if (const char* line = VideoResultLine(result)) engine::Debug::Log(line);
+  RewardedVideoEnded();
+}
+
+void AdsController::AfterRewardedVideo(std::function<void()> then) { afterRewarded_ = std::move(then); }
+
+void AdsController::RewardedVideoEnded() {
+  auto then = std::move(afterRewarded_);
+  afterRewarded_ = nullptr;
+  if (then) then();
 }
 
 void AdsController::HandleRewardBasedVideoLoaded() {
@@ -270,6 +279,7 @@ void AdsController::HandleRewardBasedVideoRewarded(const std::string& type, doub
 }
 void AdsController::HandleRewardBasedVideoClosed() {
   engine::Debug::Log("HandleRewardBasedVideoClosed event received");
+  RewardedVideoEnded();
 }
 void AdsController::HandleRewardBasedVideoLeftApplication() {
   engine::Debug::Log("HandleRewardBasedVideoLeftApplication event received");

@@ -8,6 +8,7 @@
 // failing, and starts over after a load succeeds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -50,6 +51,9 @@ class AdsController : public engine::Component, public AdvertCalls {
   void RequestRewardBasedVideo();
   void ShowRewardedVideo();
   void ShowRewardBasedVideo();
+  // Runs `then` once, when the rewarded video last started has gone from the screen (watched, skipped or
+  // failed alike); a later start's replaces one still waiting.
+  void AfterRewardedVideo(std::function<void()> then);
 
   // --- event handlers: each writes its one log line ---
   void HandleAdLoaded();
@@ -93,5 +97,8 @@ class AdsController : public engine::Component, public AdvertCalls {
   const std::string& BannerUnit() const;
   const std::string& RectangleUnit() const;
 
+  void RewardedVideoEnded();
+
   float retryDelay_ = kFirstRetrySeconds;
+  std::function<void()> afterRewarded_;
 };

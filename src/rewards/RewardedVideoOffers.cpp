@@ -5,16 +5,21 @@
 #include "util/Balance.h"
 
 namespace {
-// "RewardedVideo" is the hand-over: the controller sets it to 1 when it has started a video.
+// "RewardedVideo" is the hand-over: the controller sets it to 1 when it has started a video. The button
+// goes at once, so a video is paid once; the payment waits until the video has left the screen.
 void Offer(prefs::Key balance, int amount, const engine::Ref<engine::GameObject>& button) {
   auto& store = engine::Prefs();
   store.SetInt("RewardedVideo", 0);
-  if (AdsController* ads = AdsController::Instance()) ads->ShowRewardedVideo();
-  if (store.GetInt("RewardedVideo") != 1) return;
-  store.SetInt(balance, AddBalance(store.GetInt(balance), amount));
+  AdsController* ads = AdsController::Instance();
+  if (ads) ads->ShowRewardedVideo();
+  if (!ads || store.GetInt("RewardedVideo") != 1) return;
   if (button)
     if (auto* b = button->GetComponent<engine::Button>()) b->interactable = false;
   store.SetInt("RewardedVideo", 0);
+  ads->AfterRewardedVideo([balance, amount] {
+    auto& store = engine::Prefs();
+    store.SetInt(balance, AddBalance(store.GetInt(balance), amount));
+  });
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 // RewardedVideoOffers: the two offer buttons that pay for watching a rewarded video, 50 coins or 5 gems.
-// The payment follows the start of a video, whatever its outcome; a paid offer's button stays disabled
-// while the component lives.
+// A started video pays once it has left the screen, whatever its outcome; a paid offer's button stays
+// disabled while the component lives.
 #pragma once
 
 #include <span>

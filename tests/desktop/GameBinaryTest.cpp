@@ -1,13 +1,18 @@
 // The six-aboard program as a player or a script starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "desktop/DesktopOptions.h"
+#include "desktop/LogFile.h"
 #include "desktop/TestDisplay.h"
+#include "platform/prefs/PrefsStore.h"
 
 namespace {
 
@@ -16,10 +21,10 @@ struct GameRun {
   std::string output;  // standard output and error
 };
 
-GameRun Game(const std::string& args) {
+GameRun Game(const std::string& args, const std::string& env = "") {
   GameRun r;
   // The display's libraries keep allocations to the end (see TestDisplay.cpp).
-  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + GAME_BINARY + "' " + args + " 2>&1";
+  const std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 '" + GAME_BINARY + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -27,6 +32,26 @@ GameRun Game(const std::string& args) {
   const int raw = pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;
+}
+
+// sox's RMS amplitude of `seconds` of a WAV file from `from` (the whole file by default), and its length;
+// -1 when sox cannot tell.
+struct Heard {
+  double rms = -1, length = -1;
+};
+Heard Listen(const std::string& wav, double from = 0, double seconds = 0) {
+  std::string cmd = "sox '" + wav + "' -n";
+  if (seconds > 0) cmd += " trim " + std::to_string(from) + " " + std::to_string(seconds);
+  FILE* p = popen((cmd + " stat 2>&1").c_str(), "r");
+  if (!p) return {};
+  Heard h;
+  char line[256];
+  while (fgets(line, sizeof line, p)) {
+    std::sscanf(line, "RMS amplitude: %lf", &h.rms);
+    std::sscanf(line, "Length (seconds): %lf", &h.length);
+  }
+  pclose(p);
+  return h;
 }
 
 std::string Temp(const std::string& name) {
@@ -102,6 +127,94 @@ TEST(GameBinaryTest, ABadControlsFileIsNamedAndTheGameStillRuns) {
   EXPECT_NE(r.output.find("controls.txt:1: unknown key \"spacebar\" for brake"), std::string::npos) << r.output;
   const GameRun reset = Game("--data-dir '" + dir + "' --reset-controls --frames 1 --screenshot '" + dir + "/a.png'");
   EXPECT_EQ(reset.output.find("spacebar"), std::string::npos) << reset.output;
+}
+
+// What a player hears: the menu tune in the menu, the engine hum once the train moves (the departure hold
+// keeps it at a murmur for 8 s), and nothing at all with both switches off, a choice that outlives the run.
+TEST(GameBinaryTest, TheMenuPlaysItsTuneALevelItsHumAndTheSwitchesSilenceBothAcrossLaunches) {
+  SA_NEED_DISPLAY();
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+  const std::string dir = Temp("game-sound");
+  const auto run = [&](const std::string& args, const std::string& wav) {
+    const GameRun r = Game("--data-dir '" + dir + "' " + args + " --audio-out '" + dir + "/" + wav +
+                           "' --screenshot '" + dir + "/a.png'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return dir + "/" + wav;
+  };
+  // The recording runs from the splash through the menu; the level is its last 25 s.
+  const std::string level = run("--level 1 --autoplay --frames 1500", "level.wav");
+  const double start = Listen(level).length - 25.0;
+  ASSERT_GT(start, 0.0);
+  EXPECT_GT(Listen(level, start - 2.0, 1.5).rms, 0.03) << "the menu before the level";
+  const double standing = Listen(level, start + 1.0, 6.0).rms, moving = Listen(level, start + 16.0, 8.0).rms;
+  EXPECT_GT(moving, 0.05);
+  EXPECT_GT(moving, 3 * standing) << standing << " -> " << moving;
+
+  {
+    prefs::PrefsStore store(dir, {});
+    store.SetInt("sound", 0);  // the switches' "off" faces store 0
+    store.SetInt("music", 0);
+    ASSERT_TRUE(store.Close());
+  }
+  EXPECT_EQ(Listen(run("--level 1 --autoplay --frames 900", "muted.wav")).rms, 0.0) << "menu and level";
+  prefs::PrefsStore store(dir, {});
+  EXPECT_EQ(store.GetInt("sound"), 0);
+  EXPECT_EQ(store.GetInt("music"), 0);
+}
+
+// The terminal gets the command's own results and errors; the engine log goes to the data folder, and the
+// last run's log is kept beside this one's.
+TEST(GameBinaryTest, TheEngineLogGoesToTheDataFolderAndToTheTerminalOnlyWhenVerbose) {
+  SA_NEED_DISPLAY();
+  const std::string dir = Temp("game-log");
+  const std::string args = "--data-dir '" + dir + "' --scene 1 --frames 60 --screenshot '" + dir + "/a.png'";
+  const GameRun quiet = Game(args);
+  ASSERT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "screenshot " + dir + "/a.png after 60 frames\n");
+  const auto read = [](const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string firstLog = read(dir + "/" + desktop::kLogFileName);
+  EXPECT_NE(firstLog.find("show me when canvas instentiate"), std::string::npos) << firstLog;
+
+  const GameRun verbose = Game(args + " --verbose");
+  EXPECT_NE(verbose.output.find("show me when canvas instentiate"), std::string::npos) << verbose.output;
+  EXPECT_EQ(read(dir + "/" + desktop::kPreviousLogFileName), firstLog);
+
+  const GameRun reset = Game(args + " --reset-controls");
+  EXPECT_NE(reset.output.find("wrote the default controls to " + dir + "/controls.txt"), std::string::npos)
+      << reset.output;
+  EXPECT_NE(reset.output.find("brake = space pad_west"), std::string::npos) << reset.output;
+}
+
+TEST(LogFileTest, ARunsLogStopsAtItsBoundWithALineSayingSo) {
+  const std::string dir = Temp("log-bound");
+  std::filesystem::create_directories(dir);
+  {
+    desktop::LogFile log(dir, 20);
+    ASSERT_TRUE(log.ok()) << log.problem();
+    log.Write("0123456789");  // 11 bytes with its newline
+    log.Write("012345678");   // 10: 21 > 20
+    log.Write("0");
+  }
+  std::ifstream in(dir + "/" + desktop::kLogFileName);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(text, "0123456789\n(the log is full: later lines of this run are left out)\n");
+  const desktop::LogFile unwritable(dir + "/no-such-folder");
+  EXPECT_FALSE(unwritable.ok());
+  EXPECT_NE(unwritable.problem().find("no-such-folder/six-aboard.log"), std::string::npos) << unwritable.problem();
+}
+
+// A sound card that is not there: the sound library's complaints stay off the terminal, which gets one
+// line. The window is a real one (no --screenshot), so the game asks for a sound device.
+TEST(GameBinaryTest, WithNoSoundDeviceTheTerminalGetsOneLine) {
+  SA_NEED_DISPLAY();
+  const std::string dir = Temp("game-no-sound");
+  const GameRun r = Game("--data-dir '" + dir + "' --scene 1 --frames 20", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:97");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("six-aboard: no sound device, so sound is off", 0), 0u) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 }  // namespace

@@ -10,12 +10,17 @@
 #include <set>
 #include <thread>
 
+#include "desktop/AdvertPainter.h"
 #include "desktop/TestDisplay.h"
 #include "desktop/TestScenes.h"
 #include "desktop/Window.h"
 #include "game/TestTrack.h"
+#include "platform/ads/AdServices.h"
+#include "platform/ads/OfflineAdNetwork.h"
+#include "platform/ads/OfflineVideoService.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/prefs/PrefsStore.h"
+#include "rewards/AdsController.h"
 
 namespace {
 using desktop::Picture;
@@ -210,6 +215,65 @@ TEST_F(MenuWindowTest, TheHostsSharePanelTakesThePointerAndEscFromTheGame) {
       << std::hex << AtCanvas(window, window.Capture(), {200, 90});
   Click(window, kPlayButtonCentre);  // a toast does not stop the game's widgets
   EXPECT_EQ(world.sceneName(), "Garage");
+}
+
+// The house adverts as a player meets them: banners at their anchors, an interstitial's card over
+// everything that keeps the game's widgets from the pointer, its close button once the delay is over, and
+// the next interstitial, loaded after the close, shown again.
+TEST_F(MenuWindowTest, AnInterstitialsCardClosesThroughItsButtonAndTheNextOneShows) {
+  ads::OfflineAdNetwork network({.loadDelaySeconds = 0.0, .closableAfterSeconds = 1.0, .videoSeconds = 3.0});
+  ads::OfflineVideoService videos({.offline = true});
+  ads::Install(&network, &videos);
+  struct Uninstall {
+    ~Uninstall() { ads::Install(nullptr, nullptr); }
+  } uninstall;
+  Window window(Hidden());
+  auto& controller = world.CreateObject("AdsController").AddComponent<AdsController>();
+  for (int i = 0; i < 70; ++i) window.Step(world, kFrame);  // past the controller's one-second request
+  const std::uint32_t night = 0x121726;
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {500, 712}), night, 4)) << "the top banner";
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {60, 60}), night, 4)) << "the bottom-left rectangle";
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), Rgb(kMenuPanel)));
+  Keep(window, "advert-banners");
+
+  const glm::vec2 closeCorner = desktop::AdvertView::kCloseButton.min + glm::vec2(6, 6);
+  for (int shown = 1; shown <= 2; ++shown) {
+    SCOPED_TRACE(shown);
+    controller.ShowInterstitial();
+    window.Step(world, kFrame);
+    ASSERT_TRUE(network.card()) << "an interstitial was loaded";
+    EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), night, 4));
+    EXPECT_FALSE(Near(AtCanvas(window, window.Capture(), closeCorner), 0xf2ad29, 8)) << "no close button yet";
+    Click(window, desktop::AdvertView::kCloseButton.center());
+    EXPECT_TRUE(network.card()) << "not closable yet";
+    for (int i = 0; i < 60; ++i) window.Step(world, kFrame);
+    EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), closeCorner), 0xf2ad29, 8))
+        << std::hex << AtCanvas(window, window.Capture(), closeCorner);
+    Keep(window, "advert-interstitial");
+    Click(window, kPlayButtonCentre);
+    EXPECT_EQ(world.sceneName(), "Menu") << "the card takes the press";
+    Click(window, desktop::AdvertView::kCloseButton.center());
+    EXPECT_FALSE(network.card());
+    EXPECT_EQ(world.LogCount("HandleInterstitialClosed event received"), shown);
+    EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), Rgb(kMenuPanel)));
+  }
+
+  // A rewarded video's card counts down its length; Esc closes it once it may be closed.
+  controller.ShowRewardedVideo();
+  window.Step(world, kFrame);
+  ASSERT_TRUE(network.card());
+  EXPECT_EQ(network.card()->kind, ads::CardKind::RewardedVideo);
+  EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {360, 140}), 0x29384f, 4))
+      << std::hex << AtCanvas(window, window.Capture(), {360, 140});
+  Keep(window, "advert-rewarded");
+  for (int i = 0; i < 200; ++i) window.Step(world, kFrame);
+  desktop::PushKey(engine::Key::Escape, true);
+  window.Step(world, kFrame);
+  desktop::PushKey(engine::Key::Escape, false);
+  window.Step(world, kFrame);
+  EXPECT_FALSE(network.card());
+  EXPECT_TRUE(world.LogContains("HandleRewardBasedVideoRewarded event received for 1 coins"));
+  EXPECT_FALSE(engine::Input::GetKey(engine::Key::Escape));
 }
 
 // The copied link reaches the display's clipboard, where another program reads it; SDL answers the

@@ -1,6 +1,10 @@
 // Actions read through their bound keys; a rebound key moves the action with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "platform/engine/World.h"
 #include "progress/Controls.h"
 #include "support/WorldFixture.h"
@@ -50,6 +54,22 @@ TEST_F(ControlsTest, EveryActionHasANameThatParsesBack) {
     EXPECT_FALSE(Controls::Defaults().KeysFor(a).empty()) << Controls::Name(a);
   }
   EXPECT_EQ(Controls::Parse("warp_drive"), std::nullopt);
+}
+
+// A player with only a gamepad can drive a whole level, and no button does two things.
+TEST_F(ControlsTest, EveryDrivingActionHasItsOwnGamepadButton) {
+  const Action driving[] = {Action::Back, Action::ThrottleUp, Action::ThrottleDown, Action::Brake,   Action::Junction,
+                            Action::Horn, Action::Pause,      Action::Camera1,      Action::Camera2, Action::Camera3};
+  auto isPad = [](Key k) { return k >= Key::PadSouth && k <= Key::PadRight; };
+  const Controls defaults = Controls::Defaults();
+  std::vector<Key> pads;
+  for (Action a : driving) {
+    const auto keys = defaults.KeysFor(a);
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), isPad), 1) << Controls::Name(a);
+    std::copy_if(keys.begin(), keys.end(), std::back_inserter(pads), isPad);
+  }
+  std::sort(pads.begin(), pads.end());
+  EXPECT_EQ(std::adjacent_find(pads.begin(), pads.end()), pads.end()) << "a button bound twice";
 }
 
 }  // namespace

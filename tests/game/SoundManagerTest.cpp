@@ -1,4 +1,4 @@
-// The sound and music switches: what activation forces, what the buttons store, and how each frame
+// The sound and music switches: what activation keeps, what the buttons store, and how each frame
 // turns the stored values into faces and mutes.
 #include <gtest/gtest.h>
 
@@ -69,9 +69,7 @@ const Switch kSwitches[] = {
      &SoundManager::MusicOfTick},
 };
 
-TEST_F(SoundManagerScene, ActivationTurnsBothSwitchesOnWhateverWasStored) {
-  engine::Prefs().SetInt("sound", 0);
-  engine::Prefs().SetInt("music", 0);
+TEST_F(SoundManagerScene, AFreshStoreStartsWithBothSwitchesOn) {
   BuildSound();
   EXPECT_EQ(SoundManager::Instance().get(), sound);
   Step();
@@ -82,6 +80,20 @@ TEST_F(SoundManagerScene, ActivationTurnsBothSwitchesOnWhateverWasStored) {
   EXPECT_FALSE(sound->MusicOnTick->activeSelf());
   EXPECT_TRUE(sound->MusicOfTick->activeSelf());
   EXPECT_EQ(Mutes(sound->s1), All(sound->s1, false));
+  EXPECT_EQ(Mutes(sound->m1), All(sound->m1, false));
+}
+
+// The player's stored choice survives every activation (each scene load builds a new sound manager).
+TEST_F(SoundManagerScene, ActivationKeepsTheStoredChoice) {
+  engine::Prefs().SetInt("sound", 0);
+  engine::Prefs().SetInt("music", 1);
+  BuildSound();
+  Step();
+  EXPECT_EQ(engine::Prefs().GetInt("sound"), 0);
+  EXPECT_EQ(engine::Prefs().GetInt("music"), 1);
+  EXPECT_TRUE(sound->SoundOnTick->activeSelf());
+  EXPECT_FALSE(sound->SoundOfTick->activeSelf());
+  EXPECT_EQ(Mutes(sound->s1), All(sound->s1, true));
   EXPECT_EQ(Mutes(sound->m1), All(sound->m1, false));
 }
 

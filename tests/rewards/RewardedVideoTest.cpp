@@ -1,4 +1,5 @@
-// The rewarded-video offers: which source plays, the toast when none can, and the payment on start.
+// The rewarded-video offers: which source plays, the toast when none can, and the payment once the video
+// has left the screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,6 +36,12 @@ class RewardedVideoTest : public RewardsTest {
     friend bool operator==(const Totals&, const Totals&) = default;
   };
   Totals totals() { return {store().GetInt("totalscore"), store().GetInt("totalgems")}; }
+  // The player sits the card out for its close delay and closes it.
+  void CloseCard() {
+    StepSeconds(1.0);
+    if (!videos.CloseCard()) network.CloseCard();
+    Step();
+  }
 
   AdsController* ads = nullptr;
   RewardedVideoOffers* offers = nullptr;
@@ -61,6 +68,10 @@ TEST_P(EachOffer, PaysOnlyItsOwnBalanceAndDisablesOnlyItsOwnButton) {
   } else {
     offers->coins_bundle_rew();
   }
+  EXPECT_EQ(totals(), (Totals{100, 10})) << "nothing is paid while the card is up";
+  EXPECT_EQ(coins->interactable, c.coinsUsable);
+  EXPECT_EQ(gems->interactable, c.gemsUsable);
+  CloseCard();
   EXPECT_EQ(totals(), (Totals{c.coins, c.gems}));
   EXPECT_EQ(store().GetInt("RewardedVideo"), 0);
   EXPECT_EQ(coins->interactable, c.coinsUsable);
@@ -79,8 +90,10 @@ TEST_F(RewardedVideoTest, AnOfferOnABalanceNearTheTopStopsAtTheTop) {
   store().SetInt("totalscore", kMax - 49);
   store().SetInt("totalgems", kMax - 4);
   offers->coins_bundle_rew();
+  CloseCard();
   videos.SetReady("rewardedVideo", true);
   offers->Gems_bundle_rew();
+  CloseCard();
   EXPECT_EQ(totals(), (Totals{kMax, kMax}));
 }
 
@@ -104,9 +117,10 @@ TEST_F(RewardedVideoTest, TheNetworksVideoServesOnceAndThenTheOfferShowsTheToast
   offers->Gems_bundle_rew();
   ASSERT_TRUE(network.card().has_value());
   EXPECT_EQ(network.card()->kind, ads::CardKind::RewardedVideo);
-  EXPECT_EQ(totals(), (Totals{0, 5}));
+  EXPECT_EQ(totals(), (Totals{0, 0}));
   StepSeconds(10.0);
   network.CloseCard();
+  EXPECT_EQ(totals(), (Totals{0, 5}));
   EXPECT_EQ(world.logLines().end() - std::find(world.logLines().begin(), world.logLines().end(),
                                                "HandleRewardBasedVideoOpened event received"),
             4);  // opened, started, rewarded, closed: the last four lines
@@ -121,6 +135,7 @@ TEST_F(RewardedVideoTest, TheNetworksVideoServesOnceAndThenTheOfferShowsTheToast
 
   videos.SetReady("rewardedVideo", true);  // unless the service has one by then
   offers->coins_bundle_rew();
+  CloseCard();
   EXPECT_EQ(totals(), (Totals{50, 5}));
 }
 
@@ -147,12 +162,12 @@ struct OutcomeCase {
 
 class AnyOutcome : public RewardedVideoTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(AnyOutcome, TheOfferPaysOnStartWhateverTheVideoDoesAfterwards) {
+TEST_P(AnyOutcome, TheOfferPaysOnceTheVideoIsOverWhateverItsOutcome) {
   const OutcomeCase& c = GetParam();
   BuildOffers();
   videos.settings.failShow = c.failShow;
   offers->coins_bundle_rew();
-  EXPECT_EQ(store().GetInt("totalscore"), 50);
+  EXPECT_EQ(store().GetInt("totalscore"), 0);
   StepSeconds(c.watch);
   videos.CloseCard();
   Step();

@@ -1,6 +1,8 @@
 // Reaching the menu: the splash's seven seconds, one persistent canvas however often the menu scene
 // starts, the quit question; and the whole way from the splash scene into a level and back, by widgets.
 #include "ScreensFixture.h"
+#include "platform/ads/AdServices.h"
+#include "platform/ads/OfflineVideoService.h"
 #include "platform/prefs/PrefsStore.h"
 #include "screens/Mainmenu.h"
 
@@ -164,8 +166,12 @@ TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
   StepSeconds(2.0);  // the house videos load
   const int coins = engine::Prefs().GetInt("totalscore", 0);
   Click("Rewarded_Coins");
-  EXPECT_EQ(engine::Prefs().GetInt("totalscore", 0), coins + 50);
   EXPECT_FALSE(Widget("Rewarded_Coins").GetComponent<engine::Button>()->interactable);
+  EXPECT_EQ(engine::Prefs().GetInt("totalscore", 0), coins) << "paid once the video has gone";
+  StepSeconds(ads::OfflineVideos().settings.closableAfterSeconds + 0.1);
+  ASSERT_TRUE(ads::OfflineVideos().CloseCard());
+  Step();
+  EXPECT_EQ(engine::Prefs().GetInt("totalscore", 0), coins + 50);
 }
 
 }  // namespace

@@ -19,6 +19,17 @@ OfflineVideoService& OfflineVideos() {
 }
 AdNetwork& Network() { return g_network ? *g_network : OfflineNetwork(); }
 VideoService& Videos() { return g_videos ? *g_videos : OfflineVideos(); }
+OfflineAdNetwork* OfflineNetworkInUse() { return dynamic_cast<OfflineAdNetwork*>(&Network()); }
+OfflineVideoService* OfflineVideosInUse() { return dynamic_cast<OfflineVideoService*>(&Videos()); }
+
+void WatchOfflineCards() {
+  const auto done = [](const std::optional<HouseCard>& card) {
+    return card && card->closable() && (card->kind == CardKind::Interstitial || card->watched());
+  };
+  if (OfflineVideoService* videos = OfflineVideosInUse(); videos && done(videos->card())) videos->CloseCard();
+  if (OfflineAdNetwork* network = OfflineNetworkInUse(); network && done(network->card())) network->CloseCard();
+}
+
 void Install(AdNetwork* network, VideoService* videos) {
   g_network = network;
   g_videos = videos;
