@@ -21,11 +21,13 @@
 #include "progress/Controls.h"
 #include "progress/ControlsFile.h"
 #include "progress/GameManager.h"
+#include "progress/LevelTable.h"
 #include "screens/GUIManager.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(args);
+  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(
+      args, {static_cast<int>(LevelRows().size()), static_cast<int>(TrainRows().size())});
   if (!parsed.options) {
     std::cerr << "six-aboard: " << parsed.error << "\n" << desktop::DesktopUsage();
     return 2;

@@ -26,7 +26,7 @@ const char* DesktopUsage() {
          "there; --verbose also prints it.\n";
 }
 
-DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
+DesktopParse ParseDesktopOptions(const std::vector<std::string>& args, ChoiceRange range) {
   static const std::set<std::string> valued = {"--data-dir", "--config", "--press", "--seed",  "--frames", "--screenshot", "--audio-out",
                                                "--size",     "--scene", "--level",  "--train"};
   DesktopOptions o;
@@ -68,10 +68,10 @@ DesktopParse ParseDesktopOptions(const std::vector<std::string>& args) {
         if (!ParseNumber(v, o.scene) || o.scene < 0)
           return {std::nullopt, "--scene must be a build index >= 0, not '" + v + "'"};
       } else if (a == "--level") {
-        if (auto bad = ParseInRange("--level", v, o.level, 1, 10, "a level"); !bad.empty())
+        if (auto bad = ParseInRange("--level", v, o.level, 1, range.levels, "a level"); !bad.empty())
           return {std::nullopt, bad};
       } else if (a == "--train") {
-        if (auto bad = ParseInRange("--train", v, o.train, 1, 4, "a train"); !bad.empty())
+        if (auto bad = ParseInRange("--train", v, o.train, 1, range.trains, "a train"); !bad.empty())
           return {std::nullopt, bad};
       }
     }

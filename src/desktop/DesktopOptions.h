@@ -35,7 +35,11 @@ struct DesktopParse {
   std::string error;  // names the argument
 };
 
-DesktopParse ParseDesktopOptions(const std::vector<std::string>& args);
+// How many levels and trains --level and --train may name: the game's tables say, which this layer cannot see.
+struct ChoiceRange {
+  int levels = 0, trains = 0;
+};
+DesktopParse ParseDesktopOptions(const std::vector<std::string>& args, ChoiceRange range);
 const char* DesktopUsage();
 
 }  // namespace desktop

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/DesktopOptions.h"
+#include "progress/LevelTable.h"
 #include "desktop/LogFile.h"
 #include "desktop/TestDisplay.h"
 #include "platform/prefs/PrefsStore.h"
@@ -60,6 +61,8 @@ std::string Temp(const std::string& name) {
   return p.string();
 }
 
+desktop::ChoiceRange GameRange() { return {static_cast<int>(LevelRows().size()), static_cast<int>(TrainRows().size())}; }
+
 TEST(DesktopOptionsTest, BadArgumentsAreNamed) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--bogus"}, "unknown argument '--bogus'"},
@@ -72,14 +75,16 @@ TEST(DesktopOptionsTest, BadArgumentsAreNamed) {
       {{"--screenshot", ""}, "--screenshot needs a path"},
   };
   for (const auto& [args, message] : cases) {
-    const auto parsed = desktop::ParseDesktopOptions(args);
+    const auto parsed = desktop::ParseDesktopOptions(args, GameRange());
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_NE(parsed.error.find(message), std::string::npos) << parsed.error;
   }
-  const auto good = desktop::ParseDesktopOptions({"--screenshot", "a.png", "--size", "800x480", "--level", "3"});
+  const auto good = desktop::ParseDesktopOptions({"--screenshot", "a.png", "--size", "800x480", "--level", "3"}, GameRange());
   ASSERT_TRUE(good.options);
   EXPECT_EQ(good.options->frames, 120);
   EXPECT_EQ(good.options->width, 800);
+  // The range is the tables': an eleventh level and a fifth train are named once their rows exist.
+  EXPECT_TRUE(desktop::ParseDesktopOptions({"--level", "11", "--train", "5"}, {11, 5}).options);
 }
 
 TEST(GameBinaryTest, HelpVersionAndBadArgumentsExitLikeTheRunner) {
