@@ -166,6 +166,7 @@ void World::EndFrame() {
   scheduler_.ReapRoutines();
   audio_.oneShots.clear();
   input_.EndFrame();
+  widgets_.EndFrame();
   // A frame that builds a scene has asked the store to save already.
   if (!scenes_.pending() || !scenes_.RunPending()) prefs_->OnFrameEnd(time_.realtimeSinceStartup);
 }
