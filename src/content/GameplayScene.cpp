@@ -169,9 +169,9 @@ GameObject& Look(World& w, GameObject& parent, engine::MeshRenderer::Primitive s
 
 engine::Collider& Box(GameObject& o, glm::vec3 size, bool trigger, glm::vec3 center = glm::vec3(0.0f)) {
   auto& c = o.AddComponent<engine::Collider>();
-  c.size = size;
-  c.isTrigger = trigger;
-  c.center = center;
+  c.SetSize(size);
+  c.SetTrigger(trigger);
+  c.SetCenter(center);
   return c;
 }
 

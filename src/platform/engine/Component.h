@@ -180,6 +180,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool collider_ = false;  // a Collider that trigger detection knows: it hears when this switches on or off
   std::uint32_t activeStamp_ = 0;  // listed as active since this stamp; 0 = not listed
 };
 
