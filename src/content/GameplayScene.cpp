@@ -439,7 +439,7 @@ class LevelBuilder {
     if (tag) o.SetTag(tag);
     auto& f = o.AddComponent<Follower>();
     f.moveMode = splines::MoveMode::AbsolutePrecise;
-    f.updateIn = splines::UpdateIn::PhysicsStep;
+    f.SetUpdateIn(splines::UpdateIn::PhysicsStep);
     f.SetPosition(position);
     return f;
   }

@@ -39,7 +39,7 @@ Follower& MakeFollower(World& w, const std::string& name, GameObject& parent, fl
   auto& f = obj.AddComponent<Follower>();
   f.moveMode = o.mode;
   f.useCache = o.useCache;
-  f.updateIn = o.updateIn;
+  f.SetUpdateIn(o.updateIn);
   f.SetPosition(position);
   return f;
 }

@@ -28,6 +28,12 @@ void Component::RefreshLive() {
   if (collider_ && was != activeAndEnabled_) static_cast<Collider*>(this)->Changed();
 }
 
+void Component::RelistPhases() {
+  if (!awoken_ || relistQueued_ || destroyed_) return;  // before waking, ListedPhases is asked anyway
+  relistQueued_ = true;
+  object_->world().objects_.QueueRelist(*this);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
 const Operation* Component::FindOperation(std::string_view name) const {
