@@ -162,11 +162,11 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
 }
 
 void World::EndFrame() {
+  widgets_.EndFrame();
   objects_.EndOfFrame(time_.time);
   scheduler_.ReapRoutines();
   audio_.oneShots.clear();
   input_.EndFrame();
-  widgets_.EndFrame();
   // A frame that builds a scene has asked the store to save already.
   if (!scenes_.pending() || !scenes_.RunPending()) prefs_->OnFrameEnd(time_.realtimeSinceStartup);
 }
