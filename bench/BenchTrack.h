@@ -67,7 +67,7 @@ std::vector<Car*> MakeCars(engine::World& w, engine::GameObject& train, int coun
     int k = 0;
     for (auto* field : {&car.Waggon, &car.FrontAxis, &car.BackAxis}) {
       auto& f = w.CreateObject(obj.name() + "_f" + std::to_string(k), &obj).AddComponent<Follower>();
-      f.updateIn = splines::UpdateIn::PhysicsStep;
+      f.SetUpdateIn(splines::UpdateIn::PhysicsStep);
       f.clamp = splines::Clamp::Loop;
       f.SetPosition(body + offsets[k++]);
       *field = &f;

@@ -1,7 +1,9 @@
 // Driving cost.
 //
 //   - One frame with one physics step of a 10-car player train (30 followers) and a 3-car other train on
-//     4 km loops, against a bare loop making as many empty virtual calls as the frame makes callbacks.
+//     4 km loops, against a bare loop making as many empty virtual calls as the frame makes callbacks
+//     (counted off the scene's components as the engine lists them), in alternating chunks; the ratio is
+//     printed at the end.
 //   - One follower step (30 followers on a loop, called directly) against a bare loop that walks the same
 //     arc-length table: advance a distance, find its table interval, interpolate position and tangent,
 //     turn the tangent into a rotation (the follower's own function) and write the pose. mode/0 searches
@@ -12,7 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -53,6 +57,17 @@ namespace {
 using engine::GameObject;
 using engine::World;
 
+// What the phases of a frame with one physics step call: every phase a live component is listed in, by
+// the rule the engine lists them with.
+int CallbacksOfAFrameWithOneStep(const World& world) {
+  int n = 0;
+  for (const auto& o : world.allObjects())
+    for (const auto& c : o->components())
+      if (c->isActiveAndEnabled())
+        n += std::popcount(c->ListedPhases(c->callbacks() & engine::kCbPhases) & c->callbacks() & engine::kCbPhases);
+  return n;
+}
+
 struct DrivingScene {
   World world;
   int callbacksPerFrame = 0;
@@ -87,23 +102,63 @@ struct DrivingScene {
     throttle->SetValue(5.0f);  // the fastest band: the loops keep everyone running
     start->AutoTrain = true;
     world.Frame(0.02f);
-    // Callbacks of one frame with one physics step: 39 followers x 3 phases, 13 cars, both drivers,
-    // the sound manager, six sources.
-    callbacksPerFrame = 39 * 3 + 13 + 3 + 2 + 1 + 6;
+    callbacksPerFrame = CallbacksOfAFrameWithOneStep(world);
   }
   ~DrivingScene() { ResetSharedState(); }
 };
 
+class EmptyCalls {
+ public:
+  explicit EmptyCalls(int n) {
+    for (int i = 0; i < n; ++i) callees_.push_back(std::make_unique<driving_bench::EmptyCallee>());
+    benchmark::DoNotOptimize(callees_.data());
+  }
+  [[gnu::noinline]] void Run() {
+    for (auto& c : callees_) c->Call();
+  }
+
+ private:
+  std::vector<std::unique_ptr<driving_bench::Callee>> callees_;
+};
+
 void BM_BaselineEmptyCalls(benchmark::State& state) {
   DrivingScene scene;  // only for its callback count
-  std::vector<std::unique_ptr<driving_bench::Callee>> callees;
-  for (int i = 0; i < scene.callbacksPerFrame; ++i) callees.push_back(std::make_unique<driving_bench::EmptyCallee>());
-  benchmark::DoNotOptimize(callees.data());
-  for (auto _ : state)
-    for (auto& c : callees) c->Call();
+  EmptyCalls calls(scene.callbacksPerFrame);
+  for (auto _ : state) calls.Run();
   state.counters["calls"] = scene.callbacksPerFrame;
 }
 BENCHMARK(BM_BaselineEmptyCalls);
+
+// The frame and its baseline in alternating chunks, so both see the machine in the same state.
+double g_frameRatio = 0, g_frameNs = 0, g_baselineNs = 0;
+int g_calls = 0;
+void BM_DrivingFrameAgainstBaseline(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kChunk = 50;
+  DrivingScene scene;
+  EmptyCalls calls(scene.callbacksPerFrame);
+  double frameSeconds = 0, baselineSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) scene.world.Frame(0.02f);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kChunk; ++i) calls.Run();
+    const auto t2 = Clock::now();
+    frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double frames = static_cast<double>(state.iterations()) * kChunk;
+  g_frameNs = frameSeconds / frames * 1e9;
+  g_baselineNs = baselineSeconds / frames * 1e9;
+  g_frameRatio = frameSeconds / baselineSeconds;
+  g_calls = scene.callbacksPerFrame;
+  state.counters["frame_ns"] = g_frameNs;
+  state.counters["baseline_ns"] = g_baselineNs;
+  state.counters["ratio"] = g_frameRatio;
+  state.counters["calls"] = g_calls;
+}
+BENCHMARK(BM_DrivingFrameAgainstBaseline)->UseManualTime();
 
 void BM_DrivingFrameWithOneStep(benchmark::State& state) {
   DrivingScene scene;
@@ -272,5 +327,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_frameRatio > 0)
+    std::printf("driving frame: %.0f ns, %d empty virtual calls: %.0f ns; ratio %.2fx\n", g_frameNs, g_calls,
+                g_baselineNs, g_frameRatio);
   return 0;
 }

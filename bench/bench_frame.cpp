@@ -4,7 +4,7 @@
 // trigger callbacks (empty bodies), 20 static trigger zones each holding a kinematic body, and 4 routines
 // waiting a frame at a time. Frames are 1/60 s, so five frames in six take one physics step. The number of
 // calls a frame makes is counted on the same scene with counting components, then the baseline makes that
-// many. Prints the ratio at the end (frame / baseline; the target is at most 1.5).
+// many. Prints the ratio at the end (frame / baseline; the target is at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,8 +68,8 @@ void BuildScene(engine::World& world) {
       if (i < kZones) {
         o.transform().SetPosition({i * 10.0f, 0, 0});
         auto& zone = o.AddComponent<engine::Collider>();
-        zone.isTrigger = true;
-        zone.size = glm::vec3(2.0f);
+        zone.SetTrigger(true);
+        zone.SetSize(glm::vec3(2.0f));
       } else if (i < 2 * kZones) {
         o.transform().SetPosition({(i - kZones) * 10.0f, 0.2f, 0});
         o.AddComponent<engine::Rigidbody>();
@@ -200,7 +200,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (last_.count("ratio"))
-      std::printf("frame: %.0f ns, %d empty virtual calls: %.0f ns; ratio %.2fx (target <= 1.5x)\n",
+      std::printf("frame: %.0f ns, %d empty virtual calls: %.0f ns; ratio %.2fx (target <= 1.2x)\n",
                   last_["frame_ns"], CallsPerFrame(), last_["baseline_ns"], last_["ratio"]);
   }
 

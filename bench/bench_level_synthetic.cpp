@@ -39,8 +39,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 engine::Collider& AddBox(GameObject& o, glm::vec3 size, bool trigger) {
   auto& c = o.AddComponent<engine::Collider>();
-  c.size = size;
-  c.isTrigger = trigger;
+  c.SetSize(size);
+  c.SetTrigger(trigger);
   return c;
 }
 
@@ -108,7 +108,7 @@ struct Level {
         splines::Connection::Join({&at, &Point(branch, 0)});
         auto& junction = at.gameObject().AddComponent<MDJunctionControl>();
         junction.sliderturn = &lever;
-        AddBox(at.gameObject(), {30, 10, 10}, true).center = {25, 0, 0};
+        AddBox(at.gameObject(), {30, 10, 10}, true).SetCenter({25, 0, 0});
         if (j == 0) lever.onDragEnd.push_back(engine::Binding::To(junction, "DragExit"));
       }
 

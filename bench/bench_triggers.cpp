@@ -43,8 +43,8 @@ void BuildStrip(engine::World& world, int colliders) {
       engine::GameObject& o = w.CreateObject("Zone" + std::to_string(i));
       o.transform().SetPosition({static_cast<float>(i / kLanes) * kSpacing, 0, static_cast<float>(i % kLanes) * 3});
       auto& box = o.AddComponent<engine::Collider>();
-      box.isTrigger = true;
-      box.size = glm::vec3(2.0f);
+      box.SetTrigger(true);
+      box.SetSize(glm::vec3(2.0f));
       o.AddComponent<Zone>();
     }
     for (int i = 0; i < colliders - zones; ++i) {

@@ -1,5 +1,7 @@
-// Frame time of the window at 1280 x 720 in a level, against the same frames without drawing (the
-// baseline, measured interleaved in the same run), and the process's peak memory (target: at most 150 MB).
+// Frame time of the window at 1280 x 720 in a level, against the floor of the same drawn frames: the
+// same world stepped and drawn in the same window with its camera turned to the empty sky, so next to
+// nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory
+// (target: at most 150 MB).
 //
 // The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
 // cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
@@ -191,40 +193,52 @@ void BM_GameLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Frames of the window and frames of the same scene without one, interleaved so both see the same machine.
-double g_ratio = 0, g_windowMs = 0, g_worldMs = 0, g_peak = 0;
+// Chunks of frames looking ahead and looking up at the sky, interleaved so both see the same machine. One
+// world for both: the window keeps its meshes from frame to frame, and a second world would make it drop
+// them.
+double g_ratio = 0, g_windowMs = 0, g_floorMs = 0, g_peak = 0;
 std::string g_renderer;
-void BM_WindowAgainstWorldFrame(benchmark::State& state) {
+void BM_WindowAgainstEmptyView(benchmark::State& state) {
   auto window = OpenWindow(state);
   if (!window) return;
   g_renderer = window->glRenderer();
-  engine::World drawn, bare;
-  drawn.BuildNow(BuildLevel);
-  bare.BuildNow(BuildLevel);
+  engine::World world;
+  world.BuildNow(BuildLevel);
+  engine::Transform& camera = world.Find("MainCamera")->transform();
+  const glm::quat ahead = camera.localRotation();
+  const glm::quat sky = glm::quatLookAtLH(glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
+  for (int i = 0; i < 30; ++i) window->Step(world, kFrame);
   using Clock = std::chrono::steady_clock;
-  double windowSeconds = 0, worldSeconds = 0;
+  double windowSeconds = 0, floorSeconds = 0;
   std::int64_t frames = 0;
+  int aheadCalls = 0, skyCalls = 0;
   for (auto _ : state) {
+    camera.SetLocalRotation(ahead);
     const auto a = Clock::now();
-    for (int i = 0; i < 10; ++i) window->Step(drawn, kFrame);
+    for (int i = 0; i < 10; ++i) window->Step(world, kFrame);
     const auto b = Clock::now();
-    for (int i = 0; i < 10; ++i) bare.Frame(kFrame);
+    aheadCalls = window->sceneDrawCalls();
+    camera.SetLocalRotation(sky);
+    for (int i = 0; i < 10; ++i) window->Step(world, kFrame);
     const auto c = Clock::now();
+    skyCalls = window->sceneDrawCalls();
     windowSeconds += std::chrono::duration<double>(b - a).count();
-    worldSeconds += std::chrono::duration<double>(c - b).count();
+    floorSeconds += std::chrono::duration<double>(c - b).count();
     frames += 10;
-    state.SetIterationTime(std::chrono::duration<double>(c - a).count());
+    state.SetIterationTime(std::chrono::duration<double>(b - a).count());
   }
   g_windowMs = windowSeconds / frames * 1e3;
-  g_worldMs = worldSeconds / frames * 1e3;
-  g_ratio = windowSeconds / worldSeconds;
+  g_floorMs = floorSeconds / frames * 1e3;
+  g_ratio = windowSeconds / floorSeconds;
   g_peak = PeakMegabytes();
   state.counters["window_ms"] = g_windowMs;
-  state.counters["world_ms"] = g_worldMs;
+  state.counters["empty_view_ms"] = g_floorMs;
+  state.counters["draw_calls"] = aheadCalls;
+  state.counters["empty_view_draw_calls"] = skyCalls;
   state.counters["ratio"] = g_ratio;
   state.counters["peak_MB"] = g_peak;
 }
-BENCHMARK(BM_WindowAgainstWorldFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowAgainstEmptyView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -235,8 +249,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (g_ratio > 0)
     std::printf(
-        "%s: window frame %.2f ms (%.0f fps), the same frame undrawn %.3f ms; ratio %.1fx; peak memory %.0f MB "
-        "(target <= 150 MB)\n",
-        g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_worldMs, g_ratio, g_peak);
+        "%s: window frame %.2f ms (%.0f fps), the same frame with nothing in view %.2f ms; ratio %.2fx; peak memory "
+        "%.0f MB (target <= 150 MB)\n",
+        g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_floorMs, g_ratio, g_peak);
   return 0;
 }

@@ -165,9 +165,9 @@ GameObject& Look(World& w, GameObject& parent, engine::MeshRenderer::Primitive s
 
 engine::Collider& Box(GameObject& o, glm::vec3 size, bool trigger, glm::vec3 center = glm::vec3(0.0f)) {
   auto& c = o.AddComponent<engine::Collider>();
-  c.size = size;
-  c.isTrigger = trigger;
-  c.center = center;
+  c.SetSize(size);
+  c.SetTrigger(trigger);
+  c.SetCenter(center);
   return c;
 }
 
@@ -437,7 +437,7 @@ class LevelBuilder {
     if (tag) o.SetTag(tag);
     auto& f = o.AddComponent<Follower>();
     f.moveMode = splines::MoveMode::AbsolutePrecise;
-    f.updateIn = splines::UpdateIn::PhysicsStep;
+    f.SetUpdateIn(splines::UpdateIn::PhysicsStep);
     f.SetPosition(position);
     return f;
   }

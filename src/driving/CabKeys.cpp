@@ -12,7 +12,7 @@ void Screens(const char* operation) {
 }  // namespace
 
 void CabKeys::MoveThrottle(float value) {
-  if (!throttle) return;
+  if (!throttle || !engine::TakePress(*throttle)) return;
   throttle->SetValue(value);
   engine::FireAll(throttle->onDragEnd);
 }
@@ -30,11 +30,11 @@ void CabKeys::Update() {
   }
   // Only this component's own hold is let go here: a finger on the button is the button's business.
   const bool wantBrake = c.Held(Action::Brake) || engine::Input::GetAxis("TriggerLeft") > 0.5f;
-  if (brake && wantBrake != braking_) {
+  if (brake && wantBrake != braking_ && (!wantBrake || engine::TakePress(*brake))) {
     braking_ = wantBrake;
     engine::FireAll(wantBrake ? brake->onPress : brake->onRelease);
   }
-  if (lever && c.Pressed(Action::Junction)) {
+  if (lever && c.Pressed(Action::Junction) && engine::TakePress(*lever)) {
     lever->SetValue(lever->maxValue);
     engine::FireAll(lever->onDragEnd);
   }

@@ -3,6 +3,7 @@
 // throttle up/down move the throttle a band and let go of it, the brake key holds the brake button, the
 // junction key drags the lever to its end. The horn, the cameras and pause go to the screen controller.
 // The right trigger sets the throttle in proportion and the left one holds the brake, when they move.
+// Like a finger, a key presses a widget at most once a frame, and not while it is hidden or locked.
 #pragma once
 
 #include "platform/engine/Services.h"

@@ -27,8 +27,8 @@ class DestroyProbe : public engine::Component {
 
 Collider& AddBox(GameObject& o, bool trigger, glm::vec3 size = glm::vec3(1.0f)) {
   Collider& c = o.AddComponent<Collider>();
-  c.isTrigger = trigger;
-  c.size = size;
+  c.SetTrigger(trigger);
+  c.SetSize(size);
   return c;
 }
 

@@ -75,6 +75,37 @@ TEST_F(LockedFrame, FixedStepHooksDieWithTheirOwner) {
   EXPECT_EQ(calls, 1);
 }
 
+// Takes back recently freed blocks of every small size and fills them, as whatever a hook allocates next
+// would: a hook reading its captures from a freed block then reads garbage, not stale good bytes.
+void ReuseFreedBlocks(std::vector<std::string>& keep) {
+  for (std::size_t n = 16; n <= 1024; n += 8) keep.emplace_back(n, 'x');
+}
+
+// The running hook's captures must outlive the hooks it adds (the list grows under it). One pointer of
+// capture, so the hook sits inside its std::function, as most hooks do.
+TEST_F(LockedFrame, AHookMayAddHooksWhileItRuns) {
+  struct Counts {
+    World* world;
+    GameObject* owner;
+    int added = 0, after = 0;
+  } counts{&world, &a->gameObject()};
+  world.AddFixedStepHook(*a, [c = &counts](float) {
+    if (c->added == 0)
+      for (int i = 0; i < 8; ++i) {
+        c->world->AddFixedStepHook(*c->owner, [c](float) { ++c->added; });
+        std::vector<std::string> keep;
+        ReuseFreedBlocks(keep);
+      }
+    ++c->after;
+  });
+  Step(1, 0.02f);
+  EXPECT_EQ(counts.after, 1);
+  EXPECT_EQ(counts.added, 0) << "new hooks run from the next step";
+  Step(1, 0.02f);
+  EXPECT_EQ(counts.after, 2);
+  EXPECT_EQ(counts.added, 8);
+}
+
 TEST_F(LockedFrame, APlayingClipSurvivesEditsOfTheClipList) {
   GameObject& o = world.CreateObject("Door");
   auto& anim = o.AddComponent<engine::Animation>();

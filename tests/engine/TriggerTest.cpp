@@ -16,8 +16,8 @@ constexpr float kStep = 0.02f;
 
 Collider& AddBox(GameObject& o, bool trigger, glm::vec3 size = glm::vec3(1.0f)) {
   Collider& c = o.AddComponent<Collider>();
-  c.isTrigger = trigger;
-  c.size = size;
+  c.SetTrigger(trigger);
+  c.SetSize(size);
   return c;
 }
 
@@ -113,13 +113,13 @@ TEST(TriggerBounds, WorldSpaceBoxesJustInsideAndJustOutside) {
        true},
       {"zone box off centre, just outside",
        [](auto&, Collider& box, GameObject& c) {
-         box.center = {2, 0, 0};
+         box.SetCenter({2, 0, 0});
          c.transform().SetPosition({3.01f, 0, 0});
        },
        false},
       {"zone box off centre, inside",
        [](auto&, Collider& box, GameObject& c) {
-         box.center = {2, 0, 0};
+         box.SetCenter({2, 0, 0});
          c.transform().SetPosition({2.99f, 0, 0});
        },
        true},
@@ -225,13 +225,13 @@ TEST_F(Triggers, BodyOnAParentCountsAndOneBodyNeverTriggersItself) {
 TEST_F(Triggers, ChangingTheColliderItselfUpdatesItsBounds) {
   Collider& box = *car->GetComponent<Collider>();
   EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f);
-  box.size = {3, 1, 1};
+  box.SetSize({3, 1, 1});
   EXPECT_FLOAT_EQ(box.worldBounds().max.x, 6.5f);
-  box.center = {-1, 0, 0};
+  box.SetCenter({-1, 0, 0});
   EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f);
-  box.radius = 4;
+  box.SetRadius(4);
   EXPECT_FLOAT_EQ(box.worldBounds().max.x, 5.5f) << "a box ignores the radius";
-  box.shape = Collider::Shape::Sphere;
+  box.SetShape(Collider::Shape::Sphere);
   EXPECT_FLOAT_EQ(box.worldBounds().min.x, 0.0f);
   Steps(1);
   EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Enter(Car)"}) << "the grown sphere reaches the zone";
@@ -243,10 +243,10 @@ TEST_F(Triggers, StillSceneStillNoticesFlagsAndBoundsReadEarly) {
   Steps(2);
   EXPECT_EQ(EventsOf("Zone"), (Lines{"Zone.Enter(Car)", "Zone.Stay(Car)"}));
   Collider& zoneBox = *zone->GetComponent<Collider>();
-  zoneBox.isTrigger = false;
+  zoneBox.SetTrigger(false);
   Steps(1);
   EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Exit(Car)"});
-  zoneBox.isTrigger = true;
+  zoneBox.SetTrigger(true);
   Steps(1);
   EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Enter(Car)"});
 
@@ -255,6 +255,23 @@ TEST_F(Triggers, StillSceneStillNoticesFlagsAndBoundsReadEarly) {
   (void)car->GetComponent<Collider>()->worldBounds();
   Steps(1);
   EXPECT_EQ(EventsOf("Zone"), Lines{"Zone.Exit(Car)"});
+}
+
+// A still pair hands out its stays from a list made once; whoever starts listening must be on it.
+TEST_F(Triggers, StaysOfAStillPairReachReceiversAddedLaterAndNotThoseSwitchedOff) {
+  car->transform().SetPosition({0, 0, 0});
+  Steps(2);
+  Events();
+  zone->gameObject().AddComponent<Probe>(journalPtr, "Guard");
+  Steps(1);
+  EXPECT_EQ(Events(), (Lines{"Zone.Stay(Car)", "Guard.Stay(Car)", "Car.Stay(Zone)"}));
+  zone->SetEnabled(false);
+  Steps(1);
+  EXPECT_EQ(Events(), (Lines{"Guard.Stay(Car)", "Car.Stay(Zone)"}));
+  zone->SetEnabled(true);
+  zone->On("Stay", [&] { zone->gameObject().SetActive(false); });
+  Steps(1);
+  EXPECT_EQ(Events(), (Lines{"Zone.Stay(Car)", "Car.Stay(Zone)"})) << "the zone switched itself off: its guard hears nothing";
 }
 
 // Whether a box moves with a body is a matter of the hierarchy now, not of when the box woke.

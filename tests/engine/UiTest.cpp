@@ -247,6 +247,82 @@ TEST_F(Ui, DragGoesToThePressedWidgetUntilRelease) {
   EXPECT_EQ(drag.hit, &pad);
 }
 
+// Presses queued for one frame act once on a widget, even when the change that should stop a second one
+// (an upkeep hiding the button) comes later in the frame.
+TEST_F(Ui, AWidgetTakesOnePressAFrame) {
+  GameObject& other = Widget(world, "Other", canvas, {0, 200});
+  Button& second = other.AddComponent<Button>();
+  second.onClick.push_back(Binding::To(*target, "Count", 2));
+  struct Case {
+    const char* what;
+    std::function<void(engine::InputState&)> queue;
+    Lines calls;
+  };
+  const Lines click{"T.Pong", "T.Count(7)", "T.Ping"};
+  const Case cases[] = {
+      {"two clicks", [&](engine::InputState& in) { in.Click(*go), in.Click(*go); }, click},
+      {"press, drag off, back on and click",
+       [&](engine::InputState& in) {
+         in.PointerDown({640, 360});
+         in.PointerUp({0, 0});
+         in.Click(*go);
+       },
+       {"T.Pong", "T.Count(7)"}},
+      {"two buttons, a click each", [&](engine::InputState& in) { in.Click(*go), in.Click(other), in.Click(*go); },
+       {"T.Pong", "T.Count(7)", "T.Ping", "T.Count(2)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.queue(world.input());
+    Step();
+    EXPECT_EQ(Calls(), c.calls);
+    world.input().Click(*go);
+    Step();
+    EXPECT_EQ(Calls(), click) << "the next frame takes a press again";
+  }
+}
+
+TEST_F(Ui, APressHeldFromAnEarlierFrameClicksOnceAndBlocksAnotherPress) {
+  world.input().PointerDown({640, 360});
+  Step();
+  EXPECT_EQ(Calls(), Lines{"T.Pong"});
+  world.input().PointerUp({640, 360});
+  world.input().Click(*go);
+  Step();
+  EXPECT_EQ(Calls(), (Lines{"T.Count(7)", "T.Ping"}));
+}
+
+TEST_F(Ui, AClickThatHidesItsButtonEndsWhatTheFrameQueuedForIt) {
+  target->On("Ping", [&] { canvas->GetComponent<Canvas>()->SetEnabled(false); });
+  world.input().Click(*go);
+  world.input().PointerDown({640, 360});
+  Step();
+  EXPECT_EQ(Calls(), (Lines{"T.Pong", "T.Count(7)", "T.Ping"}));
+  canvas->GetComponent<Canvas>()->SetEnabled(true);
+  world.input().PointerUp({640, 360});
+  Step();
+  EXPECT_EQ(Calls(), Lines{}) << "the press that found it hidden holds nothing to release";
+}
+
+// Keys that press widgets ask through TakePress and share the pointer's rule.
+TEST_F(Ui, KeysTakeAPressOnlyWhereAFingerCould) {
+  EXPECT_TRUE(engine::TakePress(*button));
+  EXPECT_FALSE(engine::TakePress(*button)) << "once a frame";
+  world.input().Click(*go);
+  Step();
+  EXPECT_EQ(Calls(), Lines{}) << "the key had taken the frame's press";
+  world.input().Click(*go);
+  Step();
+  EXPECT_EQ(Calls().size(), 3u);
+  button->interactable = false;
+  EXPECT_FALSE(engine::TakePress(*button));
+  button->interactable = true;
+  canvas->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_FALSE(engine::TakePress(*button)) << "hidden";
+  canvas->GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_TRUE(engine::TakePress(*button));
+}
+
 TEST(SliderValue, ClampsRoundsAndIgnoresNaN) {
   World w;
   Slider& s = w.CreateObject("S").AddComponent<Slider>();

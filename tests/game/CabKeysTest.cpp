@@ -83,6 +83,19 @@ TEST_F(CabKeysTest, KeysMoveTheThrottleByBandsHoldTheBrakeAndThrowTheLever) {
                                                   "Throttle", "Break", "NoBreak", "Lever"}));
 }
 
+TEST_F(CabKeysTest, AKeyPressesAWidgetAtMostOnceAFrameAndNotWhenLocked) {
+  world.input().PressKey(Key::W);
+  world.input().PressKey(Key::Up);
+  Step();
+  EXPECT_EQ(throttle->value(), 1.0f) << "two keys for one slider in one frame";
+  world.input().ReleaseKey(Key::W);
+  world.input().ReleaseKey(Key::Up);
+  lever->interactable = false;
+  Tap(Key::J);
+  EXPECT_EQ(lever->value(), 0.0f);
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"Throttle"}));
+}
+
 TEST_F(CabKeysTest, TriggersSetTheThrottleInProportionAndHoldTheBrake) {
   world.input().SetAxis("TriggerRight", 0.5f);
   Step();

@@ -57,7 +57,7 @@ TEST_F(OtherTrains, AllRunAndStandTogether) {
     auto& car = carObject.AddComponent<TrainCarManager1>();
     for (auto* field : {&car.Waggon, &car.FrontAxis, &car.BackAxis}) {
       auto& f = w.CreateObject("SecondFollower", &carObject).AddComponent<SplineController1>();
-      f.updateIn = splines::UpdateIn::PhysicsStep;
+      f.SetUpdateIn(splines::UpdateIn::PhysicsStep);
       f.SetPosition(400.0f);
       *field = &f;
     }
@@ -93,7 +93,7 @@ TEST_F(OtherTrains, EveryStepSetUpFollowsChangesToTheCars) {
     added = &carObject.AddComponent<TrainCarManager1>();
     for (auto* field : {&added->Waggon, &added->FrontAxis, &added->BackAxis}) {
       auto& f = w.CreateObject("AddedFollower", &carObject).AddComponent<SplineController1>();
-      f.updateIn = splines::UpdateIn::PhysicsStep;
+      f.SetUpdateIn(splines::UpdateIn::PhysicsStep);
       f.SetPosition(70.0f);
       *field = &f;
     }

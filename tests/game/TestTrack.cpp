@@ -26,8 +26,8 @@ splines::ControlPoint& Point(splines::Spline& s, int index) {
 
 engine::Collider& AddBox(GameObject& o, glm::vec3 size, bool trigger) {
   auto& c = o.AddComponent<engine::Collider>();
-  c.size = size;
-  c.isTrigger = trigger;
+  c.SetSize(size);
+  c.SetTrigger(trigger);
   return c;
 }
 
@@ -39,7 +39,7 @@ Follower& MakeFollower(World& w, const std::string& name, GameObject& parent, fl
   auto& f = obj.AddComponent<Follower>();
   f.moveMode = o.mode;
   f.useCache = o.useCache;
-  f.updateIn = o.updateIn;
+  f.SetUpdateIn(o.updateIn);
   f.SetPosition(position);
   return f;
 }
@@ -102,7 +102,7 @@ void TrackTest::BuildTrack(const TrackOptions& o) {
     junction = &junctionPoint.AddComponent<MDJunctionControl>();
     junction->sliderturn = lever;
     // Just past the point: the end of the train clears the junction only once it has gone over it.
-    AddBox(junctionPoint, {30, 10, 10}, true).center = {25, 0, 0};
+    AddBox(junctionPoint, {30, 10, 10}, true).SetCenter({25, 0, 0});
     lever->onDragEnd.push_back(engine::Binding::To(*junction, "DragExit"));
 
     // Player's train.

@@ -152,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, Prices,
                                          PriceCase{"train4OneShort", 4, 9000, 249, false, 9000, 249}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The buy button goes with the frame's upkeep, after every press of the frame has been handled.
+TEST_F(Garage, TwoClicksOnBuyInOneFramePayOnce) {
+  world.prefs().SetInt("totalscore", 7000);
+  OpenGarage();
+  Click("TrainMenuPlus");
+  world.input().Click(Widget("buy15k"));
+  world.input().Click(Widget("buy15k"));
+  Step();
+  EXPECT_EQ(world.prefs().GetInt("totalscore"), 4000);
+  EXPECT_EQ(world.prefs().GetInt("train15kbuy"), 2);
+}
+
 TEST_F(Garage, OtherPricesAndUnboughtSelectButtonsChangeNothing) {
   world.prefs().SetInt("totalscore", 100000);
   OpenGarage();

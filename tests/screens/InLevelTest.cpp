@@ -173,6 +173,20 @@ TEST_F(InLevel, UnlockTableDoesNothingOutsideTheGameplayScene) {
   EXPECT_TRUE(gui().level2lock->activeSelf());
 }
 
+TEST_F(InLevel, TwoClicksOnNextLevelInOneFrameMoveOnOneLevel) {
+  Play("Level1");
+  gui().LevelComplete();
+  Step();
+  const int fourth = world.prefs().GetInt("levellocked4");
+  world.input().Click(Widget("OnNextLevel"));
+  world.input().Click(Widget("OnNextLevel"));
+  Step();
+  EXPECT_EQ(gui().level1, 2);
+  EXPECT_EQ(world.prefs().GetInt("levellocked4"), fourth);
+  StepUntilPlaying();
+  EXPECT_STREQ(ActiveLayout(), "M1Level2");
+}
+
 struct NextCase {
   const char* from;
   const char* layout;  // of the next level; nullptr: back to the levels panel

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <glm/geometric.hpp>
 
 #include "splines/FollowerTestSupport.h"
@@ -114,7 +115,7 @@ struct SharedSpeedFollower : SplineFollower {
 TEST_F(FollowerMotion, UpdatePhaseDecidesHowOftenAndWithWhichDelta) {
   auto make = [&](UpdateIn phase) -> SharedSpeedFollower& {
     return AddFollower<SharedSpeedFollower>(a, 0, [&](SharedSpeedFollower& x) {
-      x.updateIn = phase;
+      x.SetUpdateIn(phase);
       x.SetSpeed(1);
     });
   };
@@ -135,6 +136,43 @@ TEST_F(FollowerMotion, UpdatePhaseDecidesHowOftenAndWithWhichDelta) {
   ASSERT_EQ(late.steps.size(), 1u);
   EXPECT_FLOAT_EQ(late.steps[0], 0.05f);
   EXPECT_NEAR(late.position(), 0.5f, 1e-5f);
+}
+
+// Which of its three phase callbacks the engine calls: only the one of its update phase, and after a
+// change, the new one from the next frame.
+struct PhaseCountingFollower : SplineFollower {
+  int fixed = 0, frame = 0, late = 0;
+  void AfterFixedUpdate() override { ++fixed, SplineFollower::AfterFixedUpdate(); }
+  void AfterUpdate() override { ++frame, SplineFollower::AfterUpdate(); }
+  void AfterLateUpdate() override { ++late, SplineFollower::AfterLateUpdate(); }
+  std::vector<int> Take() { return {std::exchange(fixed, 0), std::exchange(frame, 0), std::exchange(late, 0)}; }
+};
+
+TEST_F(FollowerMotion, IsCalledOnlyInItsUpdatePhase) {
+  struct Case {
+    UpdateIn phase;
+    std::vector<int> calls;  // in physics steps, frames, after frames, over one frame of two steps
+  };
+  const Case cases[] = {{UpdateIn::PhysicsStep, {2, 0, 0}}, {UpdateIn::Frame, {0, 1, 0}}, {UpdateIn::AfterFrame, {0, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.phase));
+    auto& f = AddFollower<PhaseCountingFollower>(a, 0, [&](PhaseCountingFollower& x) { x.SetUpdateIn(c.phase); });
+    f.SetSpeed(1);
+    f.Take();
+    Step(1, 0.04f);
+    EXPECT_EQ(f.Take(), c.calls);
+  }
+  auto& f = AddFollower<PhaseCountingFollower>(a, 0);
+  f.SetSpeed(1);
+  Step(1, 0.04f);
+  f.Take();
+  f.SetUpdateIn(UpdateIn::PhysicsStep);
+  Step(1, 0.04f);
+  EXPECT_EQ(f.Take(), (std::vector<int>{0, 1, 0})) << "the frame of the change keeps the old lists";
+  EXPECT_NEAR(f.position(), 0.04f, 1e-5f) << "and moves in neither phase";
+  Step(1, 0.04f);
+  EXPECT_EQ(f.Take(), (std::vector<int>{2, 0, 0}));
+  EXPECT_NEAR(f.position(), 0.08f, 1e-5f);
 }
 
 // Advances 1 m per update whatever its speed, to show the speed setting gates moving.

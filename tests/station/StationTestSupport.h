@@ -44,7 +44,7 @@ class StationTest : public GameplayTest {
                                                 auto& p = w.CreateObject("Passenger" + std::to_string(k), group);
                                                 p.transform().SetPosition({x, 0, 0});
                                                 p.AddComponent<engine::Rigidbody>().isKinematic = true;
-                                                p.AddComponent<engine::Collider>().isTrigger = true;
+                                                p.AddComponent<engine::Collider>().SetTrigger(true);
                                                 people.push_back(&p.AddComponent<passengers>());
                                                 animators.push_back(&p.AddComponent<engine::Animator>());
                                                 p.SetActive(passengersActive);
@@ -62,7 +62,7 @@ class StationTest : public GameplayTest {
       point = &w.CreateObject(tag + " point");
       point->SetTag(tag);
       point->transform().SetPosition({1000.0f + 10.0f * static_cast<float>(k), 0, z});
-      point->AddComponent<engine::Collider>().size = glm::vec3(0.2f);
+      point->AddComponent<engine::Collider>().SetSize(glm::vec3(0.2f));
     });
     return *point;
   }

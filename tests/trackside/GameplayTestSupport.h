@@ -51,7 +51,7 @@ class GameplayTest : public WorldTest {
   T& Zone(engine::World& w, const std::string& name, float x) {
     auto& o = w.CreateObject(name);
     o.transform().SetPosition({x, 0, 0});
-    o.AddComponent<engine::Collider>().isTrigger = true;
+    o.AddComponent<engine::Collider>().SetTrigger(true);
     return o.AddComponent<T>();
   }
   // A tagged kinematic body far from every zone.

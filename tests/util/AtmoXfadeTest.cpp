@@ -21,7 +21,7 @@ class Tunnel : public WorldTest {
       light->intensity = 0.85f;
       auto& zone = w.CreateObject("Tunnel");
       zone.transform().SetPosition({kTunnelX, 0, 0});
-      zone.AddComponent<engine::Collider>().isTrigger = true;
+      zone.AddComponent<engine::Collider>().SetTrigger(true);
       fade = &zone.AddComponent<AtmoXfade>();
       fade->skyMat = sky;
       fade->dirLight = light;

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/World.h"
 
 namespace engine {
 
 Component::~Component() = default;
-
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -22,8 +22,16 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::RefreshLive() {
+  const bool was = activeAndEnabled_;
   activeAndEnabled_ = enabled_ && !destroyed_ && object_->activeInHierarchy();
   live_ = activeAndEnabled_ && started_;
+  if (collider_ && was != activeAndEnabled_) static_cast<Collider*>(this)->Changed();
+}
+
+void Component::RelistPhases() {
+  if (!awoken_ || relistQueued_ || destroyed_) return;  // before waking, ListedPhases is asked anyway
+  relistQueued_ = true;
+  object_->world().objects_.QueueRelist(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }

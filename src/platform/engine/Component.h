@@ -88,6 +88,9 @@ enum CallbackBits : std::uint32_t {
   kCbTrigger = 1u << 7,
   kCbDrag = 1u << 8,
 };
+// The phases with a list of their own in the frame loop.
+inline constexpr std::uint32_t kCbPhases =
+    kCbFixedUpdate | kCbUpdate | kCbLateUpdate | kCbAfterFixedUpdate | kCbAfterUpdate | kCbAfterLateUpdate;
 
 class Component : public Object {
  public:
@@ -111,6 +114,11 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnDrag(PointerEvent& event) {}
   virtual void OnDestroy() {}
+
+  // The phases (CallbackBits) to be listed in, out of those the class overrides: a class whose settings
+  // choose one of several phases asks for that one only. Asked when the component wakes and again at the
+  // end of a frame in which it called RelistPhases.
+  virtual std::uint32_t ListedPhases(std::uint32_t overridden) const { return overridden; }
 
   // --- Object and lookups ---
   GameObject& gameObject() const { return *object_; }
@@ -155,6 +163,13 @@ class Component : public Object {
   std::uint64_t id() const { return id_; }
   // CallbackBits of the overridden callbacks.
   std::uint32_t callbacks() const { return callbacks_; }
+
+ protected:
+  // ListedPhases would answer differently now: the lists change at the end of this frame (structural
+  // changes never happen under a phase's loop), so the new phases run from the next frame.
+  void RelistPhases();
+
+ public:
   // The class name, for log lines.
   std::string TypeName() const;
 
@@ -180,6 +195,10 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool collider_ = false;  // a Collider that trigger detection knows: it hears when this switches on or off
+  bool relistQueued_ = false;
+  std::uint32_t listed_ = 0;     // the phase lists it is in
+  std::uint64_t awakeOrder_ = 0; // the phase lists are in this order
   std::uint32_t activeStamp_ = 0;  // listed as active since this stamp; 0 = not listed
 };
 

@@ -1,5 +1,6 @@
 #include "platform/engine/GameObject.h"
 
+#include "platform/engine/Physics.h"
 #include "platform/engine/World.h"
 
 namespace engine {
@@ -7,8 +8,9 @@ namespace engine {
 // ---------------------------------------------------------------- Transform
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // descendants are dirty already
+  if (dirty_) return;  // descendants are dirty already, and their colliders have heard
   dirty_ = true;
+  Moved();
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -78,6 +80,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   }
   // MarkDirty, without a call for the usual object with no children.
   dirty_ = true;
+  Moved();
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -87,6 +90,7 @@ void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direct
   pendingDirection_ = direction;
   pendingParentRotation_ = parent_ ? parent_->rotation() : glm::quat(1, 0, 0, 0);
   dirty_ = true;
+  Moved();
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -129,6 +133,10 @@ Transform* Transform::Find(std::string_view childName) const {
 
 // ---------------------------------------------------------------- GameObject
 
+void GameObject::ColliderMoved() const {
+  for (Collider* c : colliders_) c->Changed();
+}
+
 GameObject::GameObject(World& world, std::string name, std::uint64_t id)
     : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
 
@@ -152,7 +160,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t callbacks) {
   c->callbacks_ = callbacks;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  if (callbacks & kCbTrigger) triggerReceivers_.push_back(&ref);
+  if (callbacks & kCbTrigger) {
+    triggerReceivers_.push_back(&ref);
+    world_->physics_.ReceiversChanged();
+  }
   world_->objects_.OnComponentAttached(ref);
 }
 

@@ -88,6 +88,8 @@ class Transform {
   friend class ObjectStore;
   friend class PhysicsScene;
   void MarkDirty();
+  // The colliders on this object hear that their box may have moved.
+  void Moved() const;
   void RecomputeWorld() const;
   void RecomputeInverse() const;
   void ResolveFacing() const;
@@ -109,6 +111,7 @@ class Transform {
   mutable glm::mat4 worldInverse_{1.0f};
   mutable bool worldIdentity_ = true;  // world_ is the identity
   mutable bool dirty_ = true;
+  bool hasColliders_ = false;  // the owner has a collider that has woken
   mutable std::uint64_t worldVersion_ = 0;
   mutable std::uint64_t inverseVersion_ = 0;  // worldVersion_ that worldInverse_ belongs to (0: none)
 };
@@ -155,6 +158,7 @@ class GameObject : public Object {
   friend class PhysicsScene;
   friend struct detail::ActiveEntry;
   void Attach(std::unique_ptr<Component> c, std::uint32_t callbacks);
+  void ColliderMoved() const;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
@@ -169,6 +173,7 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Component*> triggerReceivers_;  // the components with trigger callbacks, in order
+  std::vector<Collider*> colliders_;          // the colliders that have woken, in order
 };
 
 // ---- templates ----
@@ -213,6 +218,9 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 // On the hot path of every follower and car: inline, now that GameObject is complete.
 inline Transform& Component::transform() const { return object_->transform(); }
+inline void Transform::Moved() const {
+  if (hasColliders_) owner_->ColliderMoved();
+}
 inline World& Component::world() const { return object_->world(); }
 inline const std::string& Component::tag() const { return object_->tag(); }
 inline bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }

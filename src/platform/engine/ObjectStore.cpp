@@ -46,13 +46,10 @@ void ObjectStore::ActivateComponent(Component& c) {
   List(c);
   if (!c.awoken_) {
     c.awoken_ = true;
-    const std::uint32_t cb = c.callbacks_;
-    if (cb & kCbFixedUpdate) phases_.fixedUpdates.push_back(&c);
-    if (cb & kCbUpdate) phases_.updates.push_back(&c);
-    if (cb & kCbLateUpdate) phases_.lateUpdates.push_back(&c);
-    if (cb & kCbAfterFixedUpdate) phases_.afterFixed.push_back(&c);
-    if (cb & kCbAfterUpdate) phases_.afterUpdates.push_back(&c);
-    if (cb & kCbAfterLateUpdate) phases_.afterLate.push_back(&c);
+    c.awakeOrder_ = nextAwake_++;
+    c.listed_ = c.ListedPhases(c.callbacks_ & kCbPhases) & c.callbacks_ & kCbPhases;
+    for (std::uint32_t bit = kCbFixedUpdate; bit <= kCbAfterLateUpdate; bit <<= 1)
+      if (c.listed_ & bit) phases_.Of(bit).push_back(&c);
     world_.physics_.Add(c);
     c.Awake();
     if (c.destroyed_ || !c.object_->activeInHierarchy_) return;
@@ -110,6 +107,42 @@ void ObjectStore::Deactivate(GameObject& object) {
       world_.scheduler_.StopRoutines(*comp);
       if (comp->awoken_ && comp->enabled_ && !comp->destroyed_) comp->OnDisable();
     }
+}
+
+std::vector<Component*>& ObjectStore::PhaseLists::Of(std::uint32_t phaseBit) {
+  switch (phaseBit) {
+    case kCbFixedUpdate: return fixedUpdates;
+    case kCbUpdate: return updates;
+    case kCbLateUpdate: return lateUpdates;
+    case kCbAfterFixedUpdate: return afterFixed;
+    case kCbAfterUpdate: return afterUpdates;
+    default:
+      SA_ASSERT(phaseBit == kCbAfterLateUpdate, "PhaseLists::Of: not a phase bit");
+      return afterLate;
+  }
+}
+
+void ObjectStore::Relist() {
+  std::vector<Component*> pending;
+  pending.swap(relist_);
+  for (Component* c : pending) {
+    c->relistQueued_ = false;
+    if (c->destroyed_) continue;
+    const std::uint32_t now = c->ListedPhases(c->callbacks_ & kCbPhases) & c->callbacks_ & kCbPhases;
+    for (std::uint32_t bit = kCbFixedUpdate; bit <= kCbAfterLateUpdate; bit <<= 1) {
+      if (((c->listed_ ^ now) & bit) == 0) continue;
+      std::vector<Component*>& list = phases_.Of(bit);
+      if (now & bit) {
+        // Back in its place by waking order, as if it had been listed there all along.
+        list.insert(std::upper_bound(list.begin(), list.end(), c->awakeOrder_,
+                                     [](std::uint64_t order, const Component* x) { return order < x->awakeOrder_; }),
+                    c);
+      } else {
+        std::erase(list, c);
+      }
+    }
+    c->listed_ = now;
+  }
 }
 
 void ObjectStore::OnSetActive(GameObject& object, bool active) {
@@ -342,6 +375,7 @@ void ObjectStore::DestroyNow(std::vector<GameObject*> doomed) {
     pendingDestroy_.clear();
   }
   if (all.empty()) return;
+  std::erase_if(relist_, [](Component* c) { return c->destroyed_; });
   ++structure_;
   ++lookups_;
 
@@ -377,6 +411,7 @@ void ObjectStore::EndOfFrame(double now) {
   });
   if (!pendingDestroy_.empty()) DestroyNow(std::move(pendingDestroy_));
   pendingDestroy_.clear();
+  if (!relist_.empty()) Relist();
   if (unlisted_) {
     unlisted_ = false;
     auto stale = [](const detail::ActiveEntry& e) { return e.component->activeStamp_ != e.stamp; };

@@ -32,6 +32,8 @@ class ObjectStore {
   struct PhaseLists {
     std::vector<Component*> starts, fixedUpdates, updates, lateUpdates;
     std::vector<Component*> afterFixed, afterUpdates, afterLate;
+    // The list of one phase bit (kCbFixedUpdate ... kCbAfterLateUpdate).
+    std::vector<Component*>& Of(std::uint32_t phaseBit);
   };
 
   explicit ObjectStore(World& world) : world_(world) {}
@@ -87,6 +89,8 @@ class ObjectStore {
   void OnReparented(GameObject& object);
   void OnSetEnabled(Component& c, bool enabled);
   void OnTagChanged(GameObject& object, const std::string& oldTag);
+  void QueueRelist(Component& c) { relist_.push_back(&c); }
+  void Relist();
   // The tagged objects of `tag` in creation order, or nullptr for none (and for the default tag, which
   // every object starts with and lookups scan for).
   const std::vector<GameObject*>* Tagged(std::string_view tag) const;
@@ -122,6 +126,8 @@ class ObjectStore {
   bool activatingBuild_ = false;
   std::vector<GameObject*> batchObjects_;
   PhaseLists phases_;
+  std::uint64_t nextAwake_ = 1;
+  std::vector<Component*> relist_;  // components whose ListedPhases changed this frame
 
   std::vector<detail::ActiveEntry> active_;  // every listed component, for new per-type lists
   std::vector<TypeList> typeLists_;

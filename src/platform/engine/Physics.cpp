@@ -4,34 +4,75 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PhysicsScene.h"
 
 namespace engine {
 
 void Collider::Awake() { body_ = GetComponentInParent<Rigidbody>(); }
 
+void Collider::Changed() {
+  if (!scene_ || queued_) return;
+  queued_ = true;
+  scene_->Queue(*this);
+}
+
+namespace {
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void Collider::SetShape(Shape shape) {
+  shape_ = shape;
+  shapeChanged_ = true;
+  Changed();
+}
+
+void Collider::SetCenter(const glm::vec3& center) {
+  SA_ASSERT(Finite(center), "Collider::SetCenter: the centre must be finite");
+  center_ = center;
+  shapeChanged_ = true;
+  Changed();
+}
+
+void Collider::SetSize(const glm::vec3& size) {
+  SA_ASSERT(Finite(size) && size.x >= 0 && size.y >= 0 && size.z >= 0,
+            "Collider::SetSize: edge lengths must be finite and >= 0");
+  size_ = size;
+  shapeChanged_ = true;
+  Changed();
+}
+
+void Collider::SetRadius(float radius) {
+  SA_ASSERT(std::isfinite(radius) && radius >= 0, "Collider::SetRadius: the radius must be finite and >= 0");
+  radius_ = radius;
+  shapeChanged_ = true;
+  Changed();
+}
+
+void Collider::SetTrigger(bool trigger) {
+  if (isTrigger_ == trigger) return;
+  isTrigger_ = trigger;
+  Changed();
+}
+
 const Aabb& Collider::worldBounds() const {
   const Transform& t = transform();
   const std::uint64_t version = t.worldVersion();
-  if (version == boundsVersion_ && BoundsCached()) return bounds_;
+  if (version == boundsVersion_ && !shapeChanged_) return bounds_;
   const glm::mat4& m = t.localToWorld();
-  const glm::vec3 c = glm::vec3(m * glm::vec4(center, 1.0f));
+  const glm::vec3 c = glm::vec3(m * glm::vec4(center_, 1.0f));
   glm::vec3 half;
-  if (shape == Shape::Box) {
+  if (shape_ == Shape::Box) {
     // Extent of a transformed box: |M| times the half size.
-    const glm::vec3 h = size * 0.5f;
+    const glm::vec3 h = size_ * 0.5f;
     for (int axis = 0; axis < 3; ++axis)
       half[axis] = std::abs(m[0][axis]) * h.x + std::abs(m[1][axis]) * h.y + std::abs(m[2][axis]) * h.z;
   } else {
     const float s = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-    half = glm::vec3(radius * s);
+    half = glm::vec3(radius_ * s);
   }
   bounds_ = {c - half, c + half};
   boundsVersion_ = version;
-  ++boundsComputed_;
-  boundsCenter_ = center;
-  boundsSize_ = size;
-  boundsRadius_ = radius;
-  boundsShape_ = shape;
+  shapeChanged_ = false;
   return bounds_;
 }
 

@@ -6,7 +6,7 @@
 // never report. Colliders of the same rigid body never report against each other.
 #pragma once
 
-#include <cstring>
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class PhysicsScene;
 class Rigidbody;
 
 struct Aabb {
@@ -29,14 +30,22 @@ class Collider : public Component {
  public:
   enum class Shape { Box, Sphere };
 
-  Shape shape = Shape::Box;
-  glm::vec3 center{0.0f};  // in the object's space
-  glm::vec3 size{1.0f};    // box edge lengths, object space
-  float radius = 0.5f;     // sphere, object space
-  bool isTrigger = false;
-  std::string material;    // physics material name; empty for none
+  // The shape in the object's space. Set through the setters, which tell trigger detection; sizes and the
+  // radius are >= 0, every value finite.
+  Shape shape() const { return shape_; }
+  const glm::vec3& center() const { return center_; }
+  const glm::vec3& size() const { return size_; }  // box edge lengths
+  float radius() const { return radius_; }         // sphere
+  bool isTrigger() const { return isTrigger_; }
+  void SetShape(Shape shape);
+  void SetCenter(const glm::vec3& center);
+  void SetSize(const glm::vec3& size);
+  void SetRadius(float radius);
+  void SetTrigger(bool trigger);
 
-  // World-space bounds; cached until the object's transform changes.
+  std::string material;  // physics material name; empty for none
+
+  // World-space bounds; cached until the object's transform or the shape changes.
   const Aabb& worldBounds() const;
   // The rigid body on this object or the nearest parent, or nullptr for a static collider.
   Rigidbody* attachedRigidbody() const { return body_; }
@@ -44,22 +53,25 @@ class Collider : public Component {
   void Awake() override;
 
  private:
+  friend class Component;
+  friend class GameObject;
   friend class PhysicsScene;
-  // The shape is what the cached bounds were made from. Same bits: cheaper than float compares, and never
-  // wrong for a cache (a -0 for a 0 merely recomputes).
-  bool BoundsCached() const {
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-    return same(center, boundsCenter_) && same(size, boundsSize_) && same(radius, boundsRadius_) &&
-           shape == boundsShape_;
-  }
+  // Something that decides its box or its pairs changed: the next detection looks at it again.
+  void Changed();
+
+  Shape shape_ = Shape::Box;
+  glm::vec3 center_{0.0f};
+  glm::vec3 size_{1.0f};
+  float radius_ = 0.5f;
+  bool isTrigger_ = false;
   Rigidbody* body_ = nullptr;
+  PhysicsScene* scene_ = nullptr;  // set when it first wakes
+  bool queued_ = false;            // in the scene's list of changed colliders
+  bool inSweep_ = false;           // in the scene's sweep list, at sweepIndex_
+  std::uint32_t sweepIndex_ = 0;
+  mutable bool shapeChanged_ = true;
   mutable Aabb bounds_;
   mutable std::uint64_t boundsVersion_ = ~0ull;
-  mutable std::uint64_t boundsComputed_ = 0;  // recomputations so far: tells the sweep its box is stale
-  mutable glm::vec3 boundsCenter_{0.0f}, boundsSize_{0.0f};
-  mutable float boundsRadius_ = -1.0f;
-  mutable Shape boundsShape_ = Shape::Box;
-  bool inSweep_ = false;      // in the world's sweep list
 };
 
 enum class ForceMode { Force, Impulse, VelocityChange };

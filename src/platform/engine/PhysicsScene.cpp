@@ -1,6 +1,8 @@
 #include "platform/engine/PhysicsScene.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/engine/GameObject.h"
 
@@ -8,7 +10,12 @@ namespace engine {
 
 void PhysicsScene::Add(Component& c) {
   if (auto* col = dynamic_cast<Collider*>(&c)) {
-    colliders_.push_back(col);
+    col->scene_ = this;
+    col->collider_ = true;
+    GameObject& o = col->gameObject();
+    o.colliders_.push_back(col);
+    o.transform_.hasColliders_ = true;
+    col->Changed();
   } else if (auto* body = dynamic_cast<Rigidbody*>(&c)) {
     bodies_.push_back(body);
     RefreshBodies(c.gameObject());  // colliders that woke before their body
@@ -21,7 +28,11 @@ void PhysicsScene::IntegrateBodies(float dt) {
 }
 
 void PhysicsScene::RefreshBodies(GameObject& root) {
-  for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->body_ = c->GetComponentInParent<Rigidbody>();
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+    if (Rigidbody* body = c->GetComponentInParent<Rigidbody>(); body != c->body_) {
+      c->body_ = body;
+      c->Changed();
+    }
 }
 
 // Receivers are listed because they override trigger callbacks (see src/CMakeLists.txt).
@@ -43,6 +54,25 @@ void PhysicsScene::Deliver(const Event& e) {
   to(e.b->gameObject(), *e.a);
 }
 
+void PhysicsScene::DeliverStays() {
+  if (!staysValid_) {
+    stays_.clear();
+    for (const Pair& p : pairs_)
+      for (auto [self, other] : {std::pair{p.a, p.b}, std::pair{p.b, p.a}}) {
+        GameObject& o = *self->object_;
+        for (std::size_t i = 0; i < o.triggerReceivers_.size(); ++i)
+          stays_.push_back({o.triggerReceivers_[i], &o, other, i == 0});
+      }
+    staysValid_ = true;
+  }
+  // As Deliver decides for each side: the object at its first receiver, each receiver as it comes.
+  bool sideLive = false;
+  for (const StayCall& s : stays_) {
+    if (s.firstOfSide) sideLive = s.object->activeInHierarchy_ && !s.object->destroying_;
+    if (sideLive && s.receiver->enabled_ && s.object->activeInHierarchy_) s.receiver->OnTriggerStay(*s.other);
+  }
+}
+
 void PhysicsScene::EndPairsOf(Collider& collider) {
   for (const Pair& p : pairs_)
     if (p.a == &collider || p.b == &collider) Deliver({p.a, p.b, Event::Exit});
@@ -51,9 +81,17 @@ void PhysicsScene::EndPairsOf(Collider& collider) {
 void PhysicsScene::ForgetDestroyed() {
   std::erase_if(pairs_, [](const Pair& p) { return p.a->destroyed_ || p.b->destroyed_; });
   std::erase_if(foundPairs_, [](const Pair& p) { return p.a->destroyed_ || p.b->destroyed_; });
-  std::erase_if(colliders_, [](Collider* c) { return c->destroyed_; });
-  std::erase_if(sweep_, [](const SweepEntry& e) { return e.collider->destroyed_; });
+  std::erase_if(changed_, [](Collider* c) { return c->destroyed_; });
+  const std::size_t n = sweep_.size();
+  std::erase_if(sweep_, [](const SweepEntry& e) { return e.collider && e.collider->destroyed_; });
+  if (sweep_.size() != n) Reindex(0);
   std::erase_if(bodies_, [](Rigidbody* b) { return b->destroyed_; });
+  staysValid_ = false;
+}
+
+void PhysicsScene::Reindex(std::size_t from) {
+  for (std::size_t i = from; i < sweep_.size(); ++i)
+    if (Collider* c = sweep_[i].collider) c->sweepIndex_ = static_cast<std::uint32_t>(i);
 }
 
 void PhysicsScene::SortSweep() {
@@ -68,57 +106,64 @@ void PhysicsScene::SortSweep() {
     std::size_t j = i;
     while (j > 0 && sweep_[j - 1].box.min.x > e.box.min.x && moves < budget) {
       sweep_[j] = sweep_[j - 1];
+      sweep_[j].collider->sweepIndex_ = static_cast<std::uint32_t>(j);
       --j;
       ++moves;
     }
     sweep_[j] = e;
+    e.collider->sweepIndex_ = static_cast<std::uint32_t>(j);
     if (moves >= budget) {
       std::sort(sweep_.begin(), sweep_.end(),
                 [](const SweepEntry& x, const SweepEntry& y) { return x.box.min.x < y.box.min.x; });
+      Reindex(0);
       return;
     }
   }
 }
 
-void PhysicsScene::DetectTriggers() {
+bool PhysicsScene::RefreshSweep() {
   // An object waiting for the end of the frame to be removed still counts; its pairs end when it goes.
-  auto live = [](const Collider& c) { return c.activeAndEnabled_; };
-  // Refresh the sweep list in place: drop colliders switched off, add new ones, take fresh bounds; note
-  // whether anything that decides the pairs changed since the last step.
+  // No callback runs here, so nothing joins the list while it is read.
   bool changed = false;
-  std::size_t kept = 0;
-  for (std::size_t i = 0, n = sweep_.size(); i < n; ++i) {
-    SweepEntry& e = sweep_[i];
-    Collider* c = e.collider;
-    if (!live(*c)) {
-      c->inSweep_ = false;
+  std::size_t firstRemoved = sweep_.size();
+  for (Collider* c : changed_) {
+    c->queued_ = false;
+    if (!c->activeAndEnabled_) {
+      if (c->inSweep_) {
+        c->inSweep_ = false;
+        sweep_[c->sweepIndex_].collider = nullptr;
+        firstRemoved = std::min<std::size_t>(firstRemoved, c->sweepIndex_);
+        changed = true;
+      }
+      continue;
+    }
+    const SweepEntry e{c->worldBounds(), c, c->body_, c->isTrigger_};
+    if (!c->inSweep_) {
+      c->inSweep_ = true;
+      c->sweepIndex_ = static_cast<std::uint32_t>(sweep_.size());
+      sweep_.push_back(e);
       changed = true;
       continue;
     }
-    const Transform& t = c->object_->transform_;
-    // Still the box this entry took (game code may have refreshed the cached bounds since: hence the
-    // version), and the same kind of collider on the same body.
-    const bool same = !t.dirty_ && t.worldVersion_ == c->boundsVersion_ && c->boundsComputed_ == e.version &&
-                      c->BoundsCached() && c->isTrigger == e.trigger && c->body_ == e.body;
-    if (!same) {
+    // Placed again where it was (a standing train is placed every step) changes nothing.
+    SweepEntry& old = sweep_[c->sweepIndex_];
+    if (std::memcmp(&old.box, &e.box, sizeof e.box) != 0 || old.body != e.body || old.trigger != e.trigger) {
+      old = e;
       changed = true;
-      const Aabb box = c->worldBounds();
-      e = {box, c, c->boundsComputed_, c->body_, c->isTrigger};
     }
-    if (kept != i) sweep_[kept] = e;
-    ++kept;
   }
-  sweep_.resize(kept);
-  for (Collider* c : colliders_)
-    if (!c->inSweep_ && live(*c)) {
-      c->inSweep_ = true;
-      changed = true;
-      const Aabb box = c->worldBounds();
-      sweep_.push_back({box, c, c->boundsComputed_, c->body_, c->isTrigger});
-    }
+  changed_.clear();
+  if (firstRemoved < sweep_.size()) {
+    std::erase_if(sweep_, [](const SweepEntry& e) { return e.collider == nullptr; });
+    Reindex(firstRemoved);
+  }
+  return changed;
+}
+
+void PhysicsScene::DetectTriggers() {
   // Nothing moved, came, went or changed kind: the pairs are the last step's.
-  if (!changed) {
-    for (const Pair& p : pairs_) Deliver({p.a, p.b, Event::Stay});
+  if (!RefreshSweep()) {
+    DeliverStays();
     return;
   }
   SortSweep();
@@ -129,12 +174,12 @@ void PhysicsScene::DetectTriggers() {
     const SweepEntry& ea = sweep_[i];
     for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= ea.box.max.x; ++j) {
       const SweepEntry& eb = sweep_[j];
+      if (!ea.trigger && !eb.trigger) continue;
+      if (!ea.body && !eb.body) continue;  // two static colliders never report
+      if (ea.body == eb.body) continue;    // parts of one body
+      if (!ea.box.Overlaps(eb.box)) continue;
       Collider* a = ea.collider;
       Collider* b = eb.collider;
-      if (!a->isTrigger && !b->isTrigger) continue;
-      if (!a->body_ && !b->body_) continue;  // two static colliders never report
-      if (a->body_ == b->body_) continue;    // parts of one body
-      if (!ea.box.Overlaps(eb.box)) continue;
       if (a->id_ > b->id_) std::swap(a, b);
       newPairs_.push_back({a, b, a->id_, b->id_});
     }
@@ -145,7 +190,7 @@ void PhysicsScene::DetectTriggers() {
                     std::equal(newPairs_.begin(), newPairs_.end(), foundPairs_.begin(),
                                [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; });
   if (same) {
-    for (const Pair& p : pairs_) Deliver({p.a, p.b, Event::Stay});
+    DeliverStays();
     return;
   }
   foundPairs_ = newPairs_;
@@ -170,6 +215,7 @@ void PhysicsScene::DetectTriggers() {
     }
   }
   pairs_.swap(newPairs_);
+  staysValid_ = false;
 
   for (const Event& e : exits_) Deliver(e);
   for (const Event& e : events_) Deliver(e);

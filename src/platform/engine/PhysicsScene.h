@@ -1,6 +1,10 @@
 // PhysicsScene: the world's colliders and rigid bodies, the integration of falling bodies and trigger
 // detection after every physics step.
 //
+// Only what changed is looked at: a collider whose transform (or a parent's) moved, whose shape, kind or
+// body changed, or which was switched on or off, waits in a list for the next step; a step where that list
+// is empty hands out the stays of the last step from a flat list of receivers.
+//
 // Broad phase: sort-and-sweep on world x; the sort starts from the last step's order, which is nearly
 // sorted when things move a little, so a step costs about n log n at worst and n when little moves.
 #pragma once
@@ -32,6 +36,10 @@ class PhysicsScene {
   void ForgetDestroyed();
   // A collider's body is the nearest one up the hierarchy; a body added later or a re-parent changes it.
   void RefreshBodies(GameObject& root);
+  // `collider` changed since the last step (Collider::Changed asks once until then).
+  void Queue(Collider& collider) { changed_.push_back(&collider); }
+  // An object gained a component with trigger callbacks.
+  void ReceiversChanged() { staysValid_ = false; }
 
  private:
   struct Pair {
@@ -42,10 +50,17 @@ class PhysicsScene {
   };
   struct SweepEntry {
     Aabb box;
-    Collider* collider;
-    std::uint64_t version;  // the collider's bounds computations, its body and kind when the box was taken
+    Collider* collider;  // nullptr while a removed entry waits to be compacted away
     Rigidbody* body;
     bool trigger;
+  };
+  // One receiver's OnTriggerStay for one pair; the receivers of one side of a pair follow each other, the
+  // first one marked.
+  struct StayCall {
+    Component* receiver;
+    GameObject* object;
+    Collider* other;
+    bool firstOfSide;
   };
   struct Event {
     enum Kind : std::uint8_t { Enter, Stay, Exit };
@@ -54,16 +69,22 @@ class PhysicsScene {
     Kind kind;
   };
 
+  // Takes the changed colliders into the sweep list; true when a box, kind or body or the list changed.
+  bool RefreshSweep();
   void SortSweep();
+  void Reindex(std::size_t from);
   static void Deliver(const Event& e);
+  void DeliverStays();
 
-  std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Pair> pairs_;       // overlapping pairs of the last step, sorted by collider ids
   std::vector<Pair> newPairs_;    // scratch
   std::vector<Pair> foundPairs_;  // the last step's pairs in the order the sweep found them
   std::vector<SweepEntry> sweep_; // live colliders in last step's order along x
   std::vector<Event> events_, exits_;  // scratch
+  std::vector<Collider*> changed_;
+  std::vector<StayCall> stays_;  // the stays of pairs_, valid while staysValid_
+  bool staysValid_ = false;
 };
 
 }  // namespace engine

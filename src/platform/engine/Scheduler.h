@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -73,7 +74,8 @@ class Scheduler {
   std::uint64_t nextSeq_ = 0;
   std::vector<RoutineSlot> routines_;
   bool routinesEnded_ = false;  // some routine has stopped and waits to be freed
-  std::vector<FixedStepHook> hooks_;
+  // A deque: a hook that adds hooks must not move the running one (and its captures) away under it.
+  std::deque<FixedStepHook> hooks_;
 };
 
 }  // namespace engine

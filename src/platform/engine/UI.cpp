@@ -138,64 +138,94 @@ Component* WidgetInput::WidgetAt(const std::vector<std::unique_ptr<GameObject>>&
   return nullptr;
 }
 
-void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects) {
-    switch (e.type) {
-      case InputEvent::PointerDown: {
-        GameObject* const hit = TargetAt(objects, e.pos);
-        pointer_ = PointerEvent{e.pos, {0, 0}, hit};
-        pressedWidget_ = nullptr;
-        dragHandler_ = nullptr;
-        if (!hit) break;
-        // The nearest button or slider on the hit object or above it takes the press.
-        for (GameObject* o = hit; o; o = o->parent()) {
-          if (auto* b = o->GetComponent<Button>()) {
-            if (b->interactable && b->isActiveAndEnabled()) {
-              pressedWidget_ = Ref<Component>(b);
-              FireAll(b->onPress);
-            }
-            break;
-          }
-          if (auto* s = o->GetComponent<Slider>()) {
-            if (s->interactable && s->isActiveAndEnabled()) {
-              pressedWidget_ = Ref<Component>(s);
-              SetSliderFrom(*s, e.pos);
-            }
-            break;
-          }
-        }
-        for (GameObject* o = hit; o && !dragHandler_; o = o->parent())
-          for (const auto& c : o->components())
-            if ((c->callbacks() & kCbDrag) && c->isActiveAndEnabled()) {
-              dragHandler_ = Ref<Component>(c.get());
-              break;
-            }
-        break;
-      }
-      case InputEvent::PointerMove: {
-        pointer_.delta = e.pos - pointer_.position;
-        pointer_.position = e.pos;
-        if (auto* s = dynamic_cast<Slider*>(pressedWidget_.get()); s && s->isActiveAndEnabled()) SetSliderFrom(*s, e.pos);
-        if (Component* h = dragHandler_.get(); h && h->isActiveAndEnabled()) h->OnDrag(pointer_);
-        break;
-      }
-      case InputEvent::PointerUp: {
-        pointer_.delta = e.pos - pointer_.position;
-        pointer_.position = e.pos;
-        Component* pressed = pressedWidget_.get();
-        pressedWidget_ = nullptr;
-        dragHandler_ = nullptr;
-        if (auto* b = dynamic_cast<Button*>(pressed)) {
-          FireAll(b->onRelease);
-          auto* rt = b->GetComponent<RectTransform>();
-          if (b->interactable && b->isActiveAndEnabled() && rt && rt->rect().Contains(e.pos)) FireAll(b->onClick);
-        } else if (auto* s = dynamic_cast<Slider*>(pressed)) {
-          FireAll(s->onDragEnd);
-        }
-        break;
-      }
-      default:
-        break;
-    }
+namespace {
+bool UnderDisabledCanvas(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (auto* canvas = p->GetComponent<Canvas>(); canvas && !canvas->enabled()) return true;
+  return false;
 }
+
+// Shown (active, not going, under no disabled canvas), enabled and interactable.
+bool Pressable(const Component& widget) {
+  auto* b = dynamic_cast<const Button*>(&widget);
+  auto* s = b ? nullptr : dynamic_cast<const Slider*>(&widget);
+  if (!(b ? b->interactable : s && s->interactable)) return false;
+  return widget.isActiveAndEnabled() && !widget.gameObject().destroying() && !UnderDisabledCanvas(widget.gameObject());
+}
+}  // namespace
+
+bool WidgetInput::TookPress(const Component& widget) const {
+  return std::find(pressedThisFrame_.begin(), pressedThisFrame_.end(), &widget) != pressedThisFrame_.end();
+}
+
+bool WidgetInput::TakePress(Component& widget) {
+  if (!Pressable(widget) || TookPress(widget)) return false;
+  pressedThisFrame_.push_back(&widget);
+  return true;
+}
+
+void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects) {
+  switch (e.type) {
+    case InputEvent::PointerDown: {
+      GameObject* const hit = TargetAt(objects, e.pos);
+      pointer_ = PointerEvent{e.pos, {0, 0}, hit};
+      pressedWidget_ = nullptr;
+      dragHandler_ = nullptr;
+      if (!hit) break;
+      // The nearest button or slider on the hit object or above it takes the press, if it still may.
+      for (GameObject* o = hit; o; o = o->parent()) {
+        if (auto* b = o->GetComponent<Button>()) {
+          if (TakePress(*b)) {
+            pressedWidget_ = Ref<Component>(b);
+            FireAll(b->onPress);
+          }
+          break;
+        }
+        if (auto* s = o->GetComponent<Slider>()) {
+          if (TakePress(*s)) {
+            pressedWidget_ = Ref<Component>(s);
+            SetSliderFrom(*s, e.pos);
+          }
+          break;
+        }
+      }
+      for (GameObject* o = hit; o && !dragHandler_; o = o->parent())
+        for (const auto& c : o->components())
+          if ((c->callbacks() & kCbDrag) && c->isActiveAndEnabled()) {
+            dragHandler_ = Ref<Component>(c.get());
+            break;
+          }
+      break;
+    }
+    case InputEvent::PointerMove: {
+      pointer_.delta = e.pos - pointer_.position;
+      pointer_.position = e.pos;
+      if (auto* s = dynamic_cast<Slider*>(pressedWidget_.get()); s && s->isActiveAndEnabled()) SetSliderFrom(*s, e.pos);
+      if (Component* h = dragHandler_.get(); h && h->isActiveAndEnabled()) h->OnDrag(pointer_);
+      break;
+    }
+    case InputEvent::PointerUp: {
+      pointer_.delta = e.pos - pointer_.position;
+      pointer_.position = e.pos;
+      Component* pressed = pressedWidget_.get();
+      pressedWidget_ = nullptr;
+      dragHandler_ = nullptr;
+      if (auto* b = dynamic_cast<Button*>(pressed)) {
+        FireAll(b->onRelease);
+        auto* rt = b->GetComponent<RectTransform>();
+        // A press held over from an earlier frame counts as this frame's once it clicks.
+        if (rt && rt->rect().Contains(e.pos) && Pressable(*b) && (TookPress(*b) || TakePress(*b)))
+          FireAll(b->onClick);
+      } else if (auto* s = dynamic_cast<Slider*>(pressed)) {
+        FireAll(s->onDragEnd);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool TakePress(Component& widget) { return World::Current().widgets_.TakePress(widget); }
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // object or its parents. A hidden or non-interactable widget takes no presses; a widget drawn later (later
 // in hierarchy order, or on a canvas with a higher sort order) is drawn over earlier ones and takes their
 // presses.
+//
+// One press a widget a frame: a button or slider that has taken a press or a click in this frame takes no
+// further press until the next frame, whatever delivers it (pointer events, keys through TakePress), and
+// one that a press hides, disables or makes non-interactable takes nothing more at once. Presses queued in
+// one frame therefore act once on what the frame's later upkeep would have changed.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -129,7 +134,12 @@ struct PointerEvent {
 // buttons, sliders and drag handlers through press, drag and release.
 class WidgetInput {
  public:
+  // Every widget may take a press again; at the end of each frame, before any widget can be removed.
+  void EndFrame() { pressedThisFrame_.clear(); }
   void Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects);
+  // True, and noted, when `widget` (a Button or Slider) is shown, interactable and has taken no press this
+  // frame: the door through which keys press widgets too.
+  bool TakePress(Component& widget);
 
   // The topmost graphic a press at `canvasPos` hits, and the button or slider that would take that press
   // (the nearest one on it or above it); null where nothing would.
@@ -137,9 +147,15 @@ class WidgetInput {
   static Component* WidgetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos);
 
  private:
+  bool TookPress(const Component& widget) const;
+
   Ref<Component> pressedWidget_;
   Ref<Component> dragHandler_;
   PointerEvent pointer_;
+  std::vector<const Component*> pressedThisFrame_;
 };
+
+// The current world's WidgetInput::TakePress: a key that does what a press on `widget` does asks first.
+bool TakePress(Component& widget);
 
 }  // namespace engine

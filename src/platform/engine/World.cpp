@@ -162,6 +162,7 @@ void World::Frame(float realDelta, const std::function<void()>& draw) {
 }
 
 void World::EndFrame() {
+  widgets_.EndFrame();
   objects_.EndOfFrame(time_.time);
   scheduler_.ReapRoutines();
   audio_.oneShots.clear();

@@ -171,6 +171,7 @@ class World {
   friend const std::vector<detail::ActiveEntry>& detail::ActiveEntries(detail::TypeMatch);
   friend std::vector<Component*> detail::FindComponents(detail::TypeMatch, bool);
   friend std::uint64_t engine::StructureVersion();
+  friend bool engine::TakePress(Component&);
 
   template <class F>
   static void ForEachLive(std::vector<Component*>& list, F&& call);

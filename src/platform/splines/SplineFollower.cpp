@@ -64,12 +64,26 @@ void SplineFollower::Start() {
     Place();
 }
 
+void SplineFollower::SetUpdateIn(UpdateIn phase) {
+  if (phase == updateIn_) return;
+  updateIn_ = phase;
+  RelistPhases();
+}
+
+std::uint32_t SplineFollower::ListedPhases(std::uint32_t overridden) const {
+  constexpr std::uint32_t kTicks = engine::kCbAfterFixedUpdate | engine::kCbAfterUpdate | engine::kCbAfterLateUpdate;
+  const std::uint32_t tick = updateIn_ == UpdateIn::PhysicsStep ? engine::kCbAfterFixedUpdate
+                             : updateIn_ == UpdateIn::Frame     ? engine::kCbAfterUpdate
+                                                                : engine::kCbAfterLateUpdate;
+  return (overridden & ~kTicks) | tick;
+}
+
 void SplineFollower::AfterFixedUpdate() { Tick(UpdateIn::PhysicsStep); }
 void SplineFollower::AfterUpdate() { Tick(UpdateIn::Frame); }
 void SplineFollower::AfterLateUpdate() { Tick(UpdateIn::AfterFrame); }
 
 void SplineFollower::Tick(UpdateIn phase) {
-  if (updateIn != phase) return;
+  if (updateIn_ != phase) return;  // changed this frame: the lists follow at its end
   if (speed_ == 0.0f && !forced_) return;
   if (!playing_ || paused || !Ready()) return;
   forced_ = false;

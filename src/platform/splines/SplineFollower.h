@@ -1,6 +1,6 @@
 // SplineFollower: moves its object along a Spline, raising events at control points and at the ends.
 //
-// Each update it advances once, in the phase chosen by `updateIn`, by StepDistance(frameDelta) in the
+// Each update it advances once, in the phase chosen by updateIn(), by StepDistance(frameDelta) in the
 // units of `moveMode`, then places its object on the spline (world position, and facing along the
 // tangent times direction() when `orientToPath`). It runs after every game component of that phase, so
 // game code sets speeds in Update/FixedUpdate and sees the result next phase.
@@ -86,7 +86,6 @@ class SplineFollower : public engine::Component {
   // ---- settings (read at each update) ----
   MoveMode moveMode = MoveMode::AbsolutePrecise;
   Clamp clamp = Clamp::Clamp;
-  UpdateIn updateIn = UpdateIn::Frame;
   bool useCache = true;  // table lookups; false evaluates the curve exactly (same motion within ~1 mm)
   bool orientToPath = true;
   bool playOnStart = true;
@@ -100,11 +99,17 @@ class SplineFollower : public engine::Component {
   // point's follow-up heading. Bind with onEndReached.AddListener(owner, &SplineFollower::FollowUp).
   static void FollowUp(FollowerEvent& event);
 
+  // The phase it advances in. The follower is listed in that phase only; a change after it has woken
+  // takes effect from the next frame.
+  UpdateIn updateIn() const { return updateIn_; }
+  void SetUpdateIn(UpdateIn phase);
+
   // ---- engine callbacks ----
   void Start() override;
   void AfterFixedUpdate() override;
   void AfterUpdate() override;
   void AfterLateUpdate() override;
+  std::uint32_t ListedPhases(std::uint32_t overridden) const override;
 
   // ---- spline ----
   // No-op when already on `spline`. Otherwise keeps the position in world units (clamped); nullptr detaches.
@@ -170,6 +175,7 @@ class SplineFollower : public engine::Component {
   };
 
   void Tick(UpdateIn phase);
+  UpdateIn updateIn_ = UpdateIn::Frame;
   // distance_ and fraction_ hold the place (nothing pending, on an initialised spline).
   bool Placed() const {
     if (pending_) return false;
