@@ -17,12 +17,14 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundSlots.h"
+#include "content/HudLines.h"
 #include "content/ModelKit.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
 #include "driving/CabKeys.h"
 #include "driving/GameOver.h"
 #include "driving/MDJunctionControl.h"
+#include "driving/RouteReadout.h"
 #include "driving/SplineController.h"
 #include "driving/SplineController1.h"
 #include "driving/SpeedReadout.h"
@@ -230,8 +232,9 @@ Lamps LampPost(World& w, ModelKit& kit, GameObject& parent, glm::vec3 at, const 
 // Each function below receives objects that are complete apart from the component it attaches.
 
 // Crash trigger on `o` (its trigger collider is there): the explosion goes off where the obstacle stands.
-void AttachCrashTrigger(GameObject& o) {
+void AttachCrashTrigger(GameObject& o, CrashCause what) {
   auto& crash = o.AddComponent<GameOverTrigger>();
+  crash.what = what;
   crash.Blast = kBlastTemplate;
   crash.target = &o;
 }
@@ -545,7 +548,7 @@ class LevelBuilder {
         if (i == 0 || data.crash) {
           GameObject& b = car.Waggon->gameObject();
           Box(b, {3, 4, 10}, data.crash);
-          if (data.crash) AttachCrashTrigger(b);
+          if (data.crash) AttachCrashTrigger(b, CrashCause::OtherTrain);
         }
       }
     }
@@ -578,7 +581,7 @@ class LevelBuilder {
       mover.target = &target;
       mover.speed = c.speed;
       mover.SetEnabled(false);  // the signal starts it
-      AttachCrashTrigger(train);
+      AttachCrashTrigger(train, CrashCause::CrossingTrain);
 
       for (const SignalData& s : level_.signals) {
         if (s.crossing != c.id) continue;
@@ -652,10 +655,17 @@ class LevelBuilder {
       obstacle.transform().SetRotation(AlongGround(Along(level_, o.place)));
       Box(obstacle, o.size, true);
       // The obstacle's local x runs along the line.
-      if (!o.trap.empty()) parts_.kit.Barrier(obstacle, o.size);
-      else if (o.id.rfind("bufferstop", 0) == 0) parts_.kit.BufferStop(obstacle, o.size);
-      else parts_.kit.Rock(obstacle, o.size);
-      AttachCrashTrigger(obstacle);
+      CrashCause what = CrashCause::Rock;
+      if (!o.trap.empty()) {
+        parts_.kit.Barrier(obstacle, o.size);
+        what = CrashCause::Trap;
+      } else if (o.id.rfind("bufferstop", 0) == 0) {
+        parts_.kit.BufferStop(obstacle, o.size);
+        what = CrashCause::BufferStop;
+      } else {
+        parts_.kit.Rock(obstacle, o.size);
+      }
+      AttachCrashTrigger(obstacle, what);
       if (o.trap.empty()) continue;
       GameObject* animated = &obstacle;
       if (o.trap == "DT_06") {
@@ -871,6 +881,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   caption(brake, "Brake", {0, -30}, 24);
   GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {0, -40}, "");
   readout.AddComponent<SpeedReadout>().label = readout.GetComponent<engine::Text>();
+  RouteReadout& route = BuildRouteLines(w, hud);
   auto& keys = hud.AddComponent<CabKeys>();
   keys.throttle = &throttle;
   keys.lever = &lever;
@@ -907,7 +918,10 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
     bootstrap.Layout(row.layout) = &layout;
     if (row.number == chosen) {
       chosenLayout = &layout;
-      if (const LevelData* level = levels.Find(row.number)) LevelBuilder(parts, *level, layout).Build(bootstrap);
+      if (const LevelData* level = levels.Find(row.number)) {
+        LevelBuilder(parts, *level, layout).Build(bootstrap);
+        LayRoute(route, layout, *level);
+      }
     }
     layout.SetActive(false);
   }
@@ -923,6 +937,7 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
       parts.stationTargets[i] = &w.CreateObject("StationCameraTarget (none)");
     }
   for (GameObject* trigger : parts.stationTriggers) AttachStation(*trigger, parts.stationCameras, parts.stationTargets);
+  BuildTitleCard(w);
 }
 
 }  // namespace content

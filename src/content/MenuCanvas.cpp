@@ -11,7 +11,11 @@
 #include "rewards/RewardedVideoOffers.h"
 #include "rewards/SpinningWheel.h"
 #include "screens/GUIManager.h"
+#include "screens/GameOverReason.h"
+#include "screens/LevelTitle.h"
 #include "screens/LoadingProgress.h"
+#include "screens/RewardCountUp.h"
+#include "screens/SaveNotice.h"
 #include "util/LabelCaption.h"
 #include "util/PageFlip.h"
 
@@ -473,17 +477,30 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GameObject& over = ui.Panel(root, "gameOverObj");
   gui.gameOverObj = &over;
   endCard(over, "GameOver", "Game over", 380);
+  engine::Text& reason = ui.Label(over, "GameOverReason", "", {0, 140}, {480, 60}, 28);
+  reason.color = kSoft;
+  over.AddComponent<GameOverReason>().label = &reason;
   ui.Button(over, "OnRestart", "Restart", {0, 40}, "OnRestart", std::nullopt, {300, 70});
   Layout::Paint(ui.Button(over, "OnMainMenu", "Main menu", {0, -50}, "OnMainMenu", std::nullopt, {300, 70}), kQuiet, vec4(1));
 
   GameObject& complete = ui.Panel(root, "levelCompleteObj");
   gui.levelCompleteObj = &complete;
-  endCard(complete, "LevelComplete", "Level complete", 460);
-  GameObject& next = ui.Button(complete, "OnNextLevel", "Next level", {0, 80}, "OnNextLevel", std::nullopt, {300, 70});
+  endCard(complete, "LevelComplete", "Level complete", 520);
+  // The reward counts up beside its coin and gem, over the level it opened.
+  auto& reward = complete.AddComponent<RewardCountUp>();
+  ui.Icon(complete, "RewardCoinsIcon", "coin", {-200, 150}, {40, 40}, kGold);
+  reward.coinsLabel = &ui.Label(complete, "RewardCoins", "", {-95, 150}, {170, 50}, 32);
+  reward.coinsLabel->align = engine::Text::Align::Left;
+  ui.Icon(complete, "RewardGemsIcon", "gem", {50, 150}, {40, 40}, vec4(0.5f, 0.85f, 1, 1));
+  reward.gemsLabel = &ui.Label(complete, "RewardGems", "", {145, 150}, {150, 50}, 32);
+  reward.gemsLabel->align = engine::Text::Align::Left;
+  reward.openedLabel = &ui.Label(complete, "RewardOpened", "", {0, 96}, {480, 56}, 24);
+  reward.openedLabel->color = kSoft;
+  GameObject& next = ui.Button(complete, "OnNextLevel", "Next level", {0, 20}, "OnNextLevel", std::nullopt, {300, 70});
   ui.WithIcon(next, "play");
   Layout::Paint(next, kGold, kInk);
-  ui.Button(complete, "OnRestart", "Restart", {0, -10}, "OnRestart", std::nullopt, {300, 70});
-  Layout::Paint(ui.Button(complete, "OnMainMenu", "Main menu", {0, -100}, "OnMainMenu", std::nullopt, {300, 70}), kQuiet, vec4(1));
+  ui.Button(complete, "OnRestart", "Restart", {0, -70}, "OnRestart", std::nullopt, {300, 70});
+  Layout::Paint(ui.Button(complete, "OnMainMenu", "Main menu", {0, -160}, "OnMainMenu", std::nullopt, {300, 70}), kQuiet, vec4(1));
 
   GameObject& quit = ui.Panel(root, "quitObj");
   gui.quitObj = &quit;
@@ -607,6 +624,20 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   gui.loadingscreen = &loading;
   ui.Label(loading, "LoadingText", "Loading...", {0, 0}, {600, 80}, 48);
   AddLoadingBar(w, loading);
+  auto& levelTitle = loading.AddComponent<LevelTitle>();
+  levelTitle.numberLabel = &ui.Label(loading, "LoadingLevelNumber", "", {0, 170}, {600, 50}, 32);
+  levelTitle.numberLabel->color = kGold;
+  levelTitle.titleLabel = &ui.Label(loading, "LoadingLevelTitle", "", {0, 110}, {1000, 70}, 54);
+
+  // Last, so it shows over every screen; it takes no presses.
+  GameObject& notice = ui.Rect(root, "SaveFailedNotice", {0, 22}, {640, 36}, {0.5f, 0.0f});
+  auto& noticeBack = notice.AddComponent<engine::Image>();
+  noticeBack.color = vec4(0.62f, 0.14f, 0.10f, 0.94f);
+  noticeBack.cornerRadius = 20;
+  noticeBack.raycastTarget = false;
+  ui.Label(notice, "SaveFailedText", "Progress not saved: disk full or read-only. Retrying", {0, 0}, {600, 32}, 20);
+  notice.SetActive(false);
+  root.AddComponent<SaveNotice>().notice = &notice;
 
   return root;
 }

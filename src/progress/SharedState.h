@@ -39,6 +39,16 @@ struct Choice {
   int camera = 1;  // gameplay camera 1 (main), 2 (side), 3 (top)
 };
 
+// What a crash trigger stands for, so the game-over panel can say what ended the level.
+enum class CrashCause {
+  None,           // no crash yet
+  Rock,           // a rock or a fallen tree on the line
+  Trap,           // one of the moving traps (DT_01 ... DT_06)
+  CrossingTrain,  // the train that crosses the line at a signal
+  OtherTrain,     // another train on the tracks
+  BufferStop,     // the buffer stop at the end of the station line
+};
+
 struct SharedState {
   struct TablesState {
     std::span<const LevelRow> levels = kLevels;
@@ -100,7 +110,10 @@ struct SharedState {
   // Singletons only (types qualified: the members take the classes' names).
   struct { engine::Ref<::AutoTrainSttings> instance; } AutoTrainSttings;
   struct { engine::Ref<::GameManager> instance; } GameManager;
-  struct { engine::Ref<::GameOverTrigger> instance; } GameOverTrigger;
+  struct GameOverTriggerState {
+    engine::Ref<::GameOverTrigger> instance;
+    CrashCause cause = CrashCause::None;  // of the crash that called the game-over screen last
+  } GameOverTrigger;
   struct { engine::Ref<::GUIManager> instance; } GUIManager;
   struct { engine::Ref<::LevelManager> instance; } LevelManager;
   struct { engine::Ref<::SoundManager> instance; } SoundManager;

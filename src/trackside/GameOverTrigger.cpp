@@ -48,6 +48,7 @@ void GameOverTrigger::Update() {
   if (timeDelay <= kCountdown) timeDelay -= engine::Time::deltaTime();
   if (timeDelay <= 0.0f) {
     TrainManager::Brake = true;
+    cause = what;
     if (auto gui = GUIManager::Instance()) gui->GameOver();
     timeDelay = kIdle;
   }

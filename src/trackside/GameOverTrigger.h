@@ -2,7 +2,8 @@
 // explosion, stops the station passengers where they are, and half a second of game time later hands
 // over to the game-over screen; touching it again restarts the half second. `timeDelay` idles at 10.
 // `traindestroy` is set only in the scene: the player's train and the Destroytrain objects then destroy
-// themselves.
+// themselves. `what` is the kind of obstacle it sits on; the one whose countdown ends leaves it in `cause`
+// for the game-over panel.
 #pragma once
 
 #include <string>
@@ -18,11 +19,13 @@ class GameOverTrigger : public engine::Component {
 
   static constexpr engine::Ref<GameOverTrigger>& instance = shared.GameOverTrigger.instance;
   static engine::Ref<GameOverTrigger> Instance() { return instance; }
+  static constexpr CrashCause& cause = shared.GameOverTrigger.cause;
 
   std::string Blast;                   // template of the explosion; one copy a crash
   engine::Ref<engine::GameObject> target;  // where the explosion copy goes
   bool traindestroy = false;
   float timeDelay = kIdle;
+  CrashCause what = CrashCause::Rock;
 
   void Awake() override;
   void Start() override;

@@ -22,6 +22,7 @@
 #include "progress/LevelManager.h"
 #include "progress/SharedState.h"
 #include "screens/GUIManager.h"
+#include "screens/GameOverReason.h"
 #include "support/WorldFixture.h"
 #include "station/levelCompleteTrigger.h"
 #include "trackside/CraneMovement.h"
@@ -138,6 +139,8 @@ TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
 struct Play {
   std::vector<std::string> visited;  // tracks under the last car's back axle, which follows every car
   std::vector<std::string> touched;  // crash triggers the front of the train met
+  CrashCause firstTouched = CrashCause::None;  // what the first of them stands for
+  CrashCause cause = CrashCause::None;         // what the game-over panel was told at the end
   bool waited = false;
   bool arrived = false;
   double seconds = 0;      // to the station stop, or to the end
@@ -238,7 +241,10 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
     for (GameOverTrigger* crash : w.FindObjectsOfType<GameOverTrigger>())
       if (bounds.Overlaps(crash->GetComponent<engine::Collider>()->worldBounds()) &&
           std::find(play.touched.begin(), play.touched.end(), crash->gameObject().name()) == play.touched.end())
+      {
+        if (play.touched.empty()) play.firstTouched = crash->what;
         play.touched.push_back(crash->gameObject().name());
+      }
   }
   if (!play.arrived) play.seconds = frame / 60.0;
   // A little longer, so a second completion or a late arrival would show.
@@ -247,6 +253,7 @@ Play PlayLevel(int n, int train, bool autopilot, double seconds = 300) {
     look();
   }
   play.end = state();
+  play.cause = GameOverTrigger::cause;
   for (const Crossing& c : crossings) {
     play.crossingsStarted += c.started;
     play.crossingsStopped +=
@@ -316,7 +323,13 @@ TEST_F(GameplayScene, FlatOutEveryLevelEndsOnAnObstacle) {
     ASSERT_FALSE(play.touched.empty());
     EXPECT_EQ(play.end, MainStates::GAMEOVER);
     EXPECT_EQ(play.coins, 0);
-    std::printf("level %2d: flat out meets %s\n", n, play.touched.front().c_str());
+    EXPECT_NE(play.cause, CrashCause::None);
+    EXPECT_EQ(play.cause, play.firstTouched) << "the panel names what was hit first";
+    if (play.touched.front().starts_with("bufferstop")) {
+      EXPECT_EQ(play.cause, CrashCause::BufferStop);
+    }
+    std::printf("level %2d: flat out meets %s: \"%s\"\n", n, play.touched.front().c_str(),
+                GameOverReason::Words(play.cause).c_str());
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/GameplayScene.h"
+#include "content/HudLines.h"
 #include "content/LevelData.h"
 #include "content/MenuCanvas.h"
 #include "desktop/CanvasPainter.h"
@@ -83,6 +84,14 @@ std::string Longest(const std::string& name) {
   if (name == "LoadingPercent") return "100%";
   if (name == "PageNumber") return "5 / 5";
   if (name == "SpeedReadout") return "Band -   188 km/h";
+  if (name == "StationDistance") return "Station 12340 m";
+  if (name == "JunctionDistance") return "Junction 12340 m \xC2\xB7 lever: straight";
+  if (name == "RewardCoins") return "+99999 coins";
+  if (name == "RewardGems") return "+9999 gems";
+  if (name == "RewardOpened") return "Opened: Level 10 \xC2\xB7 The Long Viaduct over Kestrel Water";
+  if (name == "GameOverReason") return "You ran past the station into the buffer stop";
+  if (name == "LoadingLevelNumber" || name == "TitleCardNumber") return "Level 10";
+  if (name == "LoadingLevelTitle" || name == "TitleCardTitle") return "The Long Viaduct over Kestrel Water";
   if (name.size() > 5 && name.ends_with("Title") && name.starts_with("Level") && name != "LevelsTitle" &&
       name != "LevelCompleteTitle")
     return "The Long Viaduct over Kestrel Water";
@@ -97,10 +106,10 @@ void Walk(engine::GameObject& o, std::vector<engine::Text*>& out) {
 
 // Every text under `root`, shown or not, laid out in a window of `size`: the ones that leave their box or
 // the screen, with where.
-std::vector<std::string> Misfits(engine::GameObject& root, vec2 size) {
+std::vector<std::string> Misfits(engine::GameObject& root, vec2 size, std::size_t atLeast = 6) {
   std::vector<engine::Text*> texts;
   Walk(root, texts);
-  EXPECT_GT(texts.size(), 5u);
+  EXPECT_GE(texts.size(), atLeast);
   const desktop::CanvasFit fit = desktop::CanvasFit::For(size);
   std::vector<std::string> out;
   for (engine::Text* t : texts) {
@@ -137,10 +146,12 @@ TEST(TextFit, EveryTextOfTheLevelHudFitsAtBothSizes) {
   static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
   engine::World w;
   w.BuildNow([&](engine::World& world) { content::BuildGameplayScene(world, levels, {1, 1}); });
-  engine::GameObject* hud = w.Find(content::kHudName);
-  ASSERT_NE(hud, nullptr);
-  for (vec2 size : kSizes)
-    for (const std::string& m : Misfits(*hud, size)) ADD_FAILURE() << size.x << " x " << size.y << ": " << m;
+  for (auto [part, texts] : {std::pair{content::kHudName, 6u}, {content::kTitleCardName, 2u}}) {
+    engine::GameObject* root = w.Find(part);
+    ASSERT_NE(root, nullptr) << part;
+    for (vec2 size : kSizes)
+      for (const std::string& m : Misfits(*root, size, texts)) ADD_FAILURE() << size.x << " x " << size.y << ": " << m;
+  }
   ResetSharedState();
 }
 
