@@ -879,7 +879,10 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   caption(throttleObject, "Throttle", {0, 145}, 22);
   caption(leverObject, "Junction", {0, 50}, 22);
   caption(brake, "Brake", {0, -30}, 24);
-  GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {0, -40}, "");
+  // The band and speed sit left of the top banner's place, so an advert never covers them.
+  GameObject& readout = Label(w, "SpeedReadout", hud, {0.5f, 1.0f}, {-330, -40}, "");
+  readout.GetComponent<engine::RectTransform>()->size = {300, 56};
+  readout.GetComponent<engine::Image>()->cornerRadius = 28;
   readout.AddComponent<SpeedReadout>().label = readout.GetComponent<engine::Text>();
   RouteReadout& route = BuildRouteLines(w, hud);
   auto& keys = hud.AddComponent<CabKeys>();
