@@ -81,7 +81,8 @@ void GUIManager::TrainMinus() {
 }
 
 void GUIManager::selectbutton(int price) {
-  const auto* p = std::ranges::find(kPurchases, price, &Purchase::price);
+  const auto* p =
+      std::find_if(kPurchases.begin(), kPurchases.end(), [price](const Purchase& q) { return q.price == price; });
   if (p == kPurchases.end()) return;  // another price changes nothing
   auto& store = engine::Prefs();
   const std::int32_t balance = store.GetInt(p->balance);
