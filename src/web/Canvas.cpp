@@ -20,6 +20,7 @@ bool Canvas::Open() {
   attributes.minorVersion = 0;
   attributes.alpha = false;
   attributes.antialias = true;
+  attributes.preserveDrawingBuffer = true;  // so a screenshot of the page, taken between frames, shows the canvas
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     ConsoleError("canvas: no WebGL 2 context (error " + std::to_string(context) + ")");
