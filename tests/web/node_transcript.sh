@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A level under the autopilot, run by the WebAssembly runner under Node and by the native one: the two
-# transcripts must be the same to the hash. Skipped (77) when the web build is not there.
+# transcripts must be the same to the hash, and so must the recordings of the inputs (numbers written as
+# text) and the transcripts of replaying the native recording (numbers read from text) on both.
+# Skipped (77) when the web build is not there.
 # Usage: node_transcript.sh NATIVE_SIM WEB_SIM_JS LEVEL TRAIN SEED
 set -euo pipefail
 native=$1 web=$2 level=$3 train=$4 seed=$5
@@ -24,9 +26,11 @@ for dir in native node; do
     "$native" prefs --data-dir "$work/$dir" set "levellocked$n" "$n" >/dev/null
   done
 done
-"$native" "${args[@]}" --data-dir "$work/native" --transcript "$work/native.txt" >"$work/native.out"
+"$native" "${args[@]}" --data-dir "$work/native" --transcript "$work/native.txt" --record "$work/native.rec" \
+  >"$work/native.out"
 # Node's fetch cannot load the WebAssembly from a path.
-node --no-experimental-fetch "$web" "${args[@]}" --data-dir "$work/node" --transcript "$work/node.txt" >"$work/node.out"
+node --no-experimental-fetch "$web" "${args[@]}" --data-dir "$work/node" --transcript "$work/node.txt" \
+  --record "$work/node.rec" >"$work/node.out"
 
 echo "native: $(tail -n 1 "$work/native.txt"); $(tail -n 1 "$work/native.out")"
 echo "node:   $(tail -n 1 "$work/node.txt"); $(tail -n 1 "$work/node.out")"
@@ -36,3 +40,12 @@ if ! cmp -s "$work/native.txt" "$work/node.txt"; then
   exit 1
 fi
 cmp -s <(tail -n 1 "$work/native.out") <(tail -n 1 "$work/node.out")
+cmp "$work/native.rec" "$work/node.rec"
+
+# The replay starts from the stores the runs left: the level is open in both.
+replay=(--level "$level" --train "$train" --script "$work/native.rec" --seed "$seed")
+"$native" "${replay[@]}" --data-dir "$work/native" --transcript "$work/native-replay.txt" >/dev/null || true
+node --no-experimental-fetch "$web" "${replay[@]}" --data-dir "$work/node" --transcript "$work/node-replay.txt" \
+  >/dev/null || true
+echo "replay: $(tail -n 1 "$work/native-replay.txt") native, $(tail -n 1 "$work/node-replay.txt") node"
+cmp "$work/native-replay.txt" "$work/node-replay.txt"
