@@ -12,6 +12,7 @@ Usage: browser_run.py SERVE_SCRIPT WEB_DIR NATIVE_SIM LEVEL TRAIN SEED
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -42,7 +43,7 @@ def page_run(serve, web_dir, level, train, seed, work):
             ["chromium", "--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
              "--no-first-run", "--user-data-dir=" + os.path.join(work, "profile"), "--enable-logging=stderr",
              "--v=0", page],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace", start_new_session=True)
         lines, started = [], time.monotonic()
         for raw in browser.stderr:
             m = CONSOLE.search(raw)
@@ -54,10 +55,13 @@ def page_run(serve, web_dir, level, train, seed, work):
                 break
         return lines, time.monotonic() - started
     finally:
-        for p in (browser, server):
-            if p:
-                p.kill()
-                p.wait()
+        # Chromium's helper processes outlive its main one: end its whole process group, which it was
+        # started in alone.
+        if browser:
+            os.killpg(browser.pid, signal.SIGKILL)
+            browser.wait()
+        server.kill()
+        server.wait()
 
 
 def main():
@@ -68,7 +72,8 @@ def main():
     if not os.path.isfile(os.path.join(web_dir, "six-aboard.js")):
         print(f"skipped: {web_dir} holds no built page (scripts/web build)")
         return 77
-    with tempfile.TemporaryDirectory() as work:
+    # A helper of Chromium's may still be letting go of the profile when the folder goes.
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as work:
         want_hash, want_closing = native_run(sim, level, train, seed, work)
         lines, seconds = page_run(serve, web_dir, level, train, seed, work)
     print(f"native: {want_hash}; {want_closing}")
