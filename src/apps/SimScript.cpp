@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/engine/FloatText.h"
 #include "platform/engine/ParseNumber.h"
 
 namespace {
@@ -74,11 +75,7 @@ ScriptParse ParseScript(std::string_view text) {
   return {std::move(steps), {}};
 }
 
-std::string Exact(float v) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-  return std::string(buffer, static_cast<std::size_t>(end - buffer));
-}
+std::string Exact(float v) { return engine::FormatShortest(v); }
 
 std::string FormatStep(const ScriptStep& s) {
   std::ostringstream out;

@@ -26,8 +26,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(
-      args, {static_cast<int>(LevelRows().size()), static_cast<int>(TrainRows().size())});
+  const desktop::DesktopParse parsed = desktop::ParseDesktopOptions(args, {LevelCount(), TrainCount()});
   if (!parsed.options) {
     std::cerr << "six-aboard: " << parsed.error << "\n" << desktop::DesktopUsage();
     return 2;

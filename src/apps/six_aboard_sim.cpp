@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameStart.h"
+#include "LevelRun.h"
 #include "PrefsCommand.h"
 #include "SimMonkey.h"
 #include "SimOptions.h"
@@ -21,26 +22,17 @@
 
 namespace {
 // Drives the level with the script or the autopilot; 0 once the level is complete, 1 otherwise.
-int RunLevel(SimSession& session, const SimOptions& o, const std::vector<ScriptStep>& script,
+int RunLevel(SimSession& session, const SimOptions& o, std::vector<ScriptStep> script,
              const content::LevelData* autopilotLevel, std::int64_t& frames) {
-  if (const std::string why = session.EnterLevel(o.level, o.train); !why.empty()) {
+  LevelRun run(session, std::move(script), autopilotLevel, o.frames);
+  if (const std::string why = run.Start(o.level, o.train); !why.empty()) {
     std::cerr << "six-aboard-sim: " << why << "\n";
     return 1;
   }
-  std::optional<content::Autopilot> pilot;
-  if (autopilotLevel) pilot.emplace(*autopilotLevel);
-  std::size_t next = 0;
-  for (; frames < o.frames; ++frames) {
-    const MainStates s = SimSession::state();
-    if (s == MainStates::LEVELCOMPLETE) break;
-    if (s == MainStates::GAMEOVER && next == script.size()) break;
-    while (next < script.size() && script[next].frame <= session.levelFrame()) session.Apply(script[next++]);
-    if (pilot) pilot->Act(session.world());
-    session.Frame();
+  while (run.Step()) {
   }
-  // The level's reward and unlock are written in the frame it completes; a few more let the panel come up.
-  for (int i = 0; i < 30; ++i) session.Frame();
-  return SimSession::state() == MainStates::LEVELCOMPLETE ? 0 : 1;
+  frames = run.frames();
+  return run.status();
 }
 
 bool WriteRunFiles(const SimSession& session, const SimOptions& o) {
@@ -133,8 +125,7 @@ int SixAboardSim(int argc, char** argv) {
       }
     }
     session = std::make_unique<SimSession>(world, o.dt);
-    status = RunLevel(*session, o, script,
-                      o.autoplay ? levels.Find(o.level) : nullptr, frame);
+    status = RunLevel(*session, o, std::move(script), o.autoplay ? levels.Find(o.level) : nullptr, frame);
   } else if (o.monkey) {
     session = std::make_unique<SimSession>(world, o.dt);
     SimMonkey monkey(world, *session, o.seed);

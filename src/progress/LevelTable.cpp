@@ -11,19 +11,19 @@ int TrainCount() { return static_cast<int>(TrainRows().size()); }
 
 const LevelRow* FindLevel(int number) {
   const auto rows = LevelRows();
-  const auto it = std::ranges::find(rows, number, &LevelRow::number);
+  const auto it = std::find_if(rows.begin(), rows.end(), [number](const LevelRow& r) { return r.number == number; });
   return it == rows.end() ? nullptr : &*it;
 }
 
 const TrainRow* FindTrain(int number) {
   const auto rows = TrainRows();
-  const auto it = std::ranges::find(rows, number, &TrainRow::number);
+  const auto it = std::find_if(rows.begin(), rows.end(), [number](const TrainRow& r) { return r.number == number; });
   return it == rows.end() ? nullptr : &*it;
 }
 
 const LevelRow* FollowingLevel(const LevelRow& level) {
   const auto rows = LevelRows();
-  const auto it = std::ranges::find(rows, level.number, &LevelRow::number);
+  const auto it = std::find_if(rows.begin(), rows.end(), [&level](const LevelRow& r) { return r.number == level.number; });
   return it == rows.end() || it + 1 == rows.end() ? nullptr : &*(it + 1);
 }
 

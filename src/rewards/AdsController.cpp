@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/ads/AdServices.h"
+#include "platform/engine/FloatText.h"
 #include "platform/host/Host.h"
 #include "platform/prefs/PrefsStore.h"
 
@@ -273,9 +274,8 @@ void AdsController::HandleRewardBasedVideoStarted() {
   engine::Debug::Log("HandleRewardBasedVideoStarted event received");
 }
 void AdsController::HandleRewardBasedVideoRewarded(const std::string& type, double amount) {
-  char number[32];
-  const auto end = std::to_chars(number, number + sizeof number, amount).ptr;  // shortest exact form: 10, 2.5
-  engine::Debug::Log("HandleRewardBasedVideoRewarded event received for " + std::string(number, end) + " " + type);
+  engine::Debug::Log("HandleRewardBasedVideoRewarded event received for " + engine::FormatShortest(amount) + " " +
+                     type);
 }
 void AdsController::HandleRewardBasedVideoClosed() {
   engine::Debug::Log("HandleRewardBasedVideoClosed event received");

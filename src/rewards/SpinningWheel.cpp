@@ -18,8 +18,8 @@ constexpr std::int64_t kLockSeconds = 24 * 60 * 60;
 }  // namespace
 
 const SpinningWheel::Sector* SpinningWheel::SectorFor(float angle) {
-  const auto it =
-      std::ranges::find_if(kSectors, [angle](const Sector& s) { return angle > s.above && angle <= s.upTo; });
+  const auto it = std::find_if(std::begin(kSectors), std::end(kSectors),
+                               [angle](const Sector& s) { return angle > s.above && angle <= s.upTo; });
   return it == std::end(kSectors) ? nullptr : &*it;
 }
 

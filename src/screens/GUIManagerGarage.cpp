@@ -92,7 +92,8 @@ void GUIManager::TrainMinus() {
 
 void GUIManager::selectbutton(int price) {
   const auto rows = TrainRows();
-  const auto t = std::ranges::find_if(rows, [price](const TrainRow& r) { return r.currency != Currency::Free && r.price == price; });
+  const auto t = std::find_if(rows.begin(), rows.end(),
+                              [price](const TrainRow& r) { return r.currency != Currency::Free && r.price == price; });
   if (t == rows.end()) return;  // another price changes nothing
   auto& store = engine::Prefs();
   const std::string_view balanceKey = BalanceKey(t->currency);

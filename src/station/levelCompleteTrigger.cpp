@@ -108,7 +108,7 @@ engine::Routine levelCompleteTrigger::forDelayPurpose() {
 
 void levelCompleteTrigger::FixedUpdate() {
   const float dt = engine::Time::deltaTime();
-  const bool anyWalk = walkBool || std::ranges::any_of(pass, [](bool p) { return p; });
+  const bool anyWalk = walkBool || std::any_of(pass.begin(), pass.end(), [](bool p) { return p; });
   if (anyWalk) {
     engine::GameObject* group = engine::FindWithTag("Passengers");
     engine::GameObject* positions = engine::FindWithTag("Positions");
@@ -119,7 +119,7 @@ void levelCompleteTrigger::FixedUpdate() {
     for (int k = 0; k < kPassengers; ++k)
       if (pass[static_cast<std::size_t>(k)]) WalkTowards(group, positions, k, speed * dt);
   }
-  const auto raised = std::ranges::find(camLerpP, true);
+  const auto raised = std::find(camLerpP.begin(), camLerpP.end(), true);
   if (raised != camLerpP.end()) EaseCamera(static_cast<int>(raised - camLerpP.begin()), dt);
 }
 

@@ -61,7 +61,7 @@ std::string Temp(const std::string& name) {
   return p.string();
 }
 
-desktop::ChoiceRange GameRange() { return {static_cast<int>(LevelRows().size()), static_cast<int>(TrainRows().size())}; }
+desktop::ChoiceRange GameRange() { return {LevelCount(), TrainCount()}; }
 
 TEST(DesktopOptionsTest, BadArgumentsAreNamed) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {

@@ -138,7 +138,7 @@ void OfflineAdNetwork::OpenCard(Slot& slot, CardKind kind) {
 }
 
 OfflineAdNetwork::Slot* OfflineAdNetwork::Find(std::uint64_t id) const {
-  const auto it = std::ranges::find(slots_, id, &Slot::id);
+  const auto it = std::find_if(slots_.begin(), slots_.end(), [id](const Slot* s) { return s->id == id; });
   return it == slots_.end() ? nullptr : *it;
 }
 
@@ -225,7 +225,8 @@ std::vector<HouseBanner> OfflineAdNetwork::Banners() const {
 }
 
 int OfflineAdNetwork::interstitialCount() const {
-  return static_cast<int>(std::ranges::count(slots_, Slot::Kind::Interstitial, &Slot::kind));
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot* s) { return s->kind == Slot::Kind::Interstitial; }));
 }
 
 }  // namespace ads

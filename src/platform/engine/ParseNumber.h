@@ -4,13 +4,20 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/engine/FloatText.h"
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    return engine::ParseFloat(text, out);
+  } else {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
 }
 
 // An option's whole-number value in [lo, hi]: empty when it is one, else the complaint, as
