@@ -191,7 +191,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
   ResetSharedState();
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 // Chunks of frames looking ahead and looking up at the sky, interleaved so both see the same machine. One
 // world for both: the window keeps its meshes from frame to frame, and a second world would make it drop

@@ -19,6 +19,7 @@
 #include "audio/SoundSlots.h"
 #include "content/HudLines.h"
 #include "content/ModelKit.h"
+#include "content/Scenery.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
 #include "driving/CabKeys.h"
@@ -130,11 +131,6 @@ constexpr float kCarPitch = 11.0f;  // car length and gap
 constexpr int kPlayerCars = 4;
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr const char* kBlastTemplate = "Blast";
-// A clear blue overhead, paling to the haze the fog fades into at the horizon.
-constexpr glm::vec4 kSkyTint{0.36f, 0.58f, 0.88f, 1.0f};
-constexpr glm::vec4 kFogColour{0.74f, 0.82f, 0.9f, 1.0f};
-constexpr glm::vec4 kSunColour{1.0f, 0.96f, 0.88f, 1.0f};
-constexpr float kFogDensity = 0.004f;
 const Livery kFreightLivery{{0.9f, 0.45f, 0.12f, 1}, {0.15f, 0.15f, 0.15f, 1}, {0.4f, 0.4f, 0.42f, 1}, {0.15f, 0.15f, 0.16f, 1}};
 
 struct Palette {
@@ -291,19 +287,19 @@ void AttachHintZone(GameObject& zone, GameObject& hint) { zone.AddComponent<Slid
 
 // Tunnel: the bright values are the open-air sky, sun and fog the scene starts with; under cover it dims
 // to a dusk rather than to black, so the line stays readable.
-void AttachTunnel(GameObject& zone, const engine::MaterialRef& sky, engine::Light& sun) {
+void AttachTunnel(GameObject& zone, const engine::MaterialRef& sky, engine::Light& sun, const ThemeLook& look) {
   auto& fade = zone.AddComponent<AtmoXfade>();
   fade.skyMat = sky;
   fade.dirLight = &sun;
-  fade.skyBright = kSkyTint;
+  fade.skyBright = look.sky;
   fade.skyDark = {0.08f, 0.08f, 0.1f, 1};
   fade.lightBright = sun.color;
   fade.lightDark = {0.12f, 0.12f, 0.15f, 1};
   fade.maxLightIntensity = sun.intensity;
   fade.minLightIntensity = 0.2f;
-  fade.fogBright = kFogColour;
+  fade.fogBright = look.fog;
   fade.fogDark = {0.05f, 0.05f, 0.06f, 1};
-  fade.minFog = kFogDensity;
+  fade.minFog = look.fogDensity;
   fade.maxFog = 0.02f;
   // A tunnel takes a few seconds to pass; the fade's parameter must rise in that time.
   fade.fadeTime = 10.0f;
@@ -358,7 +354,7 @@ struct SceneParts {
 class LevelBuilder {
  public:
   LevelBuilder(SceneParts& parts, const LevelData& level, GameObject& layout)
-      : parts_(parts), w_(parts.w), level_(level), layout_(layout) {}
+      : parts_(parts), w_(parts.w), level_(level), layout_(layout), scenery_(parts.w, parts.kit, level) {}
 
   void Build(LevelManager& bootstrap) {
     Ground();
@@ -372,6 +368,7 @@ class LevelBuilder {
     Obstacles();
     Tunnels();
     Station();
+    scenery_.LightUpNight();
   }
 
  private:
@@ -382,22 +379,8 @@ class LevelBuilder {
     return *SplineOf(r.track).gameObject().transform().GetChild(r.point).gameObject().GetComponent<splines::ControlPoint>();
   }
 
-  // Grass well past every track and crossing line, so the camera never sees the edge through the haze.
-  void Ground() {
-    glm::vec2 lo(1e9f), hi(-1e9f);
-    auto take = [&](glm::vec3 p) {
-      lo = glm::min(lo, glm::vec2(p.x, p.z));
-      hi = glm::max(hi, glm::vec2(p.x, p.z));
-    };
-    for (const Track& t : level_.tracks)
-      for (const glm::vec3& p : t.points) take(p);
-    for (const CrossingData& c : level_.crossings) {
-      take(c.from);
-      take(c.to);
-    }
-    if (lo.x > hi.x) return;
-    parts_.kit.Ground(layout_, lo - glm::vec2(400.0f), hi + glm::vec2(400.0f));
-  }
+  // The place: ground with relief that follows the lines, water, scenery.
+  void Ground() { scenery_.Build(layout_); }
 
   void Tracks() {
     for (const Track& t : level_.tracks) {
@@ -473,6 +456,7 @@ class LevelBuilder {
       car.BackAxis = &MakeFollower<SplineController>(carObject.name() + " Back", carObject, track, body - 4, last ? "MyTrain1" : nullptr);
       const TrainShape shape = ModelKit::ShapeOfTrain(shown);
       if (front) parts_.kit.Locomotive(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
+      if (front) scenery_.AddLocomotive(car.Waggon->gameObject());
       else parts_.kit.Coach(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
       cars[static_cast<std::size_t>(i)] = &car;
     }
@@ -686,8 +670,8 @@ class LevelBuilder {
       Box(zone, {span.x + t.width, 14, span.z + t.width}, true);
       GameObject& hill = parts_.kit.Root(zone);
       hill.transform().SetRotation(AlongGround(b - a));
-      parts_.kit.TunnelMouths(hill, glm::length(b - a), t.width, 12);
-      AttachTunnel(zone, parts_.sky, *parts_.sun);
+      parts_.kit.TunnelMouths(hill, glm::length(b - a), t.width, 12, false);  // the ground is the hill
+      AttachTunnel(zone, parts_.sky, *parts_.sun, scenery_.look());
     }
   }
 
@@ -704,6 +688,7 @@ class LevelBuilder {
     platform.transform().SetRotation(station.transform().rotation());
     Look(w_, platform, P::Box, {40, 1, 8}, parts_.paint.platform, {0, 0.5f, 0});
     parts_.kit.Shelter(platform);
+    scenery_.NameBoard(platform, s.name);
 
     if (boarding == Boarding::Doors) {
       for (int k = 0; k < 6; ++k) {
@@ -760,6 +745,7 @@ class LevelBuilder {
   const LevelData& level_;
   GameObject& layout_;
   std::map<std::string, splines::Spline*> splines_;
+  Scenery scenery_;
 };
 
 // ---- 5. The scene -----------------------------------------------------------------------------------
@@ -828,13 +814,9 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   sunObject.transform().SetRotation(glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0)) *
                                     glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0)));
   auto& sun = sunObject.AddComponent<engine::Light>();
-  sun.color = kSunColour;
-  sun.intensity = 0.85f;
-  w.renderSettings().fog = true;
-  w.renderSettings().fogDensity = kFogDensity;
-  w.renderSettings().fogColor = kFogColour;
   auto sky = std::make_shared<engine::Material>("Sky");
-  sky->SetColor("_Tint", kSkyTint);
+  const LevelData* chosenLevel = levels.Find(shared.Choice.level);
+  ApplyAir(w, LookOf(chosenLevel ? chosenLevel->theme : Theme::Fields), sun, *sky);
   w.renderSettings().skybox = sky;
   w.RegisterTemplate(kBlastTemplate, [](World& world) -> GameObject& {
     GameObject& blast = world.CreateObject("Blast");

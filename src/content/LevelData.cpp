@@ -445,8 +445,16 @@ class Reader {
 
   void Station(const json& root, LevelData& level) {
     const json* s = Member(root, "station", "", true);
-    if (!s || !Object(*s, "/station", {"stop", "size", "passengers", "cameras"})) return;
+    if (!s || !Object(*s, "/station", {"stop", "size", "passengers", "cameras", "name"})) return;
     StationData& data = level.station;
+    String(*s, "name", "/station", data.name, false);
+    const bool shown = std::all_of(data.name.begin(), data.name.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '.' || c == '\'';
+    });
+    if (!shown || data.name.size() > 20) {
+      Error("/station/name", "must be at most 20 letters, digits, spaces, hyphens, full stops or apostrophes");
+      data.name.clear();
+    }
     PlaceMember(*s, "stop", "/station", level, data.stop);
     Size(*s, "size", "/station", data.size);
     std::size_t count = 0;
@@ -570,7 +578,7 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName) {
     result.errors.push_back(fileName + ": not JSON: " + e.what());
     return result;
   }
-  if (!r.Object(root, "", {"format", "level", "title", "tracks", "connections", "followUps", "player",
+  if (!r.Object(root, "", {"format", "level", "title", "theme", "seed", "tracks", "connections", "followUps", "player",
                            "otherTrains", "startSwitches", "slowZones", "hornZones", "hintZones", "signals",
                            "crossings", "cranes", "trafficLights", "obstacles", "tunnels", "station"})) {
     result.errors = std::move(r.errors);
@@ -584,6 +592,14 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName) {
   if (const int named = LevelNumberInName(fileName); named != 0 && level.level != 0 && named != level.level)
     r.Error("/level", "holds level " + std::to_string(level.level) + " but the file is named for level " + std::to_string(named));
   r.String(root, "title", "", level.title, false, false);
+  if (const json* theme = r.Member(root, "theme", "", false)) {
+    const std::optional<Theme> named = theme->is_string() ? ThemeNamed(theme->get_ref<const std::string&>()) : std::nullopt;
+    if (named) level.theme = *named;
+    else r.Error("/theme", std::string("must be one of ") + ThemeNames());
+  }
+  int seed = 1;
+  r.Integer(root, "seed", "", seed, false, 0, 2147483647);
+  level.seed = static_cast<std::uint32_t>(seed);
   r.Tracks(root, level);
   r.Connections(root, level);
   r.FollowUps(root, level);

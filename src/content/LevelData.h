@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "content/Themes.h"
 #include "platform/splines/ControlPoint.h"
 #include "platform/splines/Curve.h"
 #include "progress/LevelTable.h"
@@ -147,11 +149,14 @@ struct StationData {
   glm::vec3 size{60.0f, 10.0f, 16.0f};  // the station trigger, centred on the stop
   std::array<PassengerPlace, 6> passengers{};
   std::vector<StationCamera> cameras;  // at least one; the first is the one the station eases
+  std::string name;                    // on its board; letters, digits, spaces, '-', '.' and '\''
 };
 
 struct LevelData {
   int level = 0;  // a level row
   std::string title;
+  Theme theme = Theme::Fields;  // what the place looks like
+  std::uint32_t seed = 1;       // the place's scenery is the same for the same seed
   std::vector<Track> tracks;
   std::vector<ConnectionData> connections;
   std::vector<FollowUpData> followUps;

@@ -250,7 +250,6 @@ void ModelKit::Shelter(GameObject& platform) {
   const engine::MaterialRef board = Paint("NameBoard", {0.96f, 0.96f, 0.94f, 1});
   for (float x : {15.6f, 19.4f}) Part(m, P::Cylinder, {0.15f, 2.6f, 0.15f}, {x, 2.3f, 0.5f}, post);
   Part(m, P::Box, {4.6f, 1.1f, 0.15f}, {17.5f, 3.4f, 0.5f}, board);
-  Part(m, P::Box, {3.8f, 0.35f, 0.2f}, {17.5f, 3.4f, 0.5f}, Paint("NameLetters", {0.1f, 0.2f, 0.45f, 1}));
   Part(m, P::Box, {3.0f, 0.5f, 0.8f}, {-14.0f, 1.25f, 2.8f}, Paint("Bench", {0.45f, 0.3f, 0.18f, 1}));
 }
 
@@ -330,15 +329,17 @@ void ModelKit::SpeedBoard(GameObject& zone, vec3 at) {
   Part(m, Primitive::Box, {0.5f, 0.5f, 0.16f}, {0, 2.9f, 0}, Paint("Black", {0.1f, 0.1f, 0.1f, 1}), Turn(45, {0, 0, 1}));
 }
 
-void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height) {
+void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height, bool hill) {
   if (!building_) return;
   // A hill over the bore, with a dark portal face at each end; narrow enough that the side camera, 22 m
   // off the line, stays outside it.
-  const engine::MaterialRef hill = Paint("Hill", {0.36f, 0.45f, 0.26f, 1});
+
   const engine::MaterialRef stone = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
   const engine::MaterialRef bore = Paint("Bore", {0.04f, 0.04f, 0.05f, 1});
   using P = Primitive;
-  Part(root, P::Sphere, {length + 20.0f, height * 2.6f, std::min(width * 2.0f, 36.0f)}, {0, 0, 0}, hill);
+  if (hill)
+    Part(root, P::Sphere, {length + 20.0f, height * 2.6f, std::min(width * 2.0f, 36.0f)}, {0, 0, 0},
+         Paint("Hill", {0.36f, 0.45f, 0.26f, 1}));
   Part(root, P::Box, {length + 0.4f, height, width}, {0, height * 0.5f, 0}, stone);
   for (float x : {-0.5f, 0.5f})
     Part(root, P::Box, {0.6f, height * 0.7f, width * 0.55f}, {x * (length + 0.5f), height * 0.35f, 0}, bore);

@@ -60,7 +60,8 @@ class ModelKit {
   void BufferStop(engine::GameObject& parent, glm::vec3 size);
   void Barrier(engine::GameObject& parent, glm::vec3 size);
   void SpeedBoard(engine::GameObject& zone, glm::vec3 at);
-  void TunnelMouths(engine::GameObject& root, float length, float width, float height);
+  // `hill` heaps a mound over the bore, for ground too flat to hold one.
+  void TunnelMouths(engine::GameObject& root, float length, float width, float height, bool hill = true);
   // Grass over an area of the ground plane, just under the track.
   void Ground(engine::GameObject& parent, glm::vec2 min, glm::vec2 max);
   // A straight piece of track on the ground from `a` to `b` (world places), for the crossing lines.

@@ -88,8 +88,28 @@ std::vector<float> PrimitiveMesh(Primitive p) {
       b.Quad(vec3(-0.5f, 0, -0.5f), vec3(0.5f, 0, -0.5f), vec3(0.5f, 0, 0.5f), vec3(-0.5f, 0, 0.5f), vec3(0, -1, 0),
              white);
       break;
+    case Primitive::Custom:  // its own triangles: CustomMesh
+      break;
   }
   return b.v;
+}
+
+std::vector<float> CustomMesh(const engine::MeshData& mesh) {
+  std::vector<float> v;
+  const std::size_t n = std::min(mesh.positions.size(), mesh.colors.size()) / 3 * 3;
+  v.reserve(n * kFloatsPerVertex);
+  for (std::size_t i = 0; i < n; i += 3) {
+    const vec3 a = mesh.positions[i], b = mesh.positions[i + 1], c = mesh.positions[i + 2];
+    vec3 normal = glm::cross(b - a, c - a);
+    const float len = glm::length(normal);
+    if (len < 1e-12f) continue;
+    normal /= len;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const vec3 p = mesh.positions[i + k], col = mesh.colors[i + k];
+      v.insert(v.end(), {p.x, p.y, p.z, normal.x, normal.y, normal.z, col.r, col.g, col.b});
+    }
+  }
+  return v;
 }
 
 std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {

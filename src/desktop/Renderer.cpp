@@ -23,8 +23,8 @@ using Primitive = engine::MeshRenderer::Primitive;
 
 // Each primitive's half size in its object's space (Meshes.h), for its bounding sphere.
 constexpr vec3 kHalfExtents[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}, {5.0f, 0.0f, 5.0f},
-                                 {0.5f, 0.0f, 0.5f}};
-static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitive::Ribbon) == 4);
+                                 {0.5f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitive::Custom) == 5);
 
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -129,6 +129,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
   for (auto& [k, m] : primitives_) Free(m);
+  for (auto& [k, c] : customs_) Free(c.mesh);
   for (auto& [k, t] : tracks_)
     for (TrackPiece& piece : t.pieces) Free(piece.mesh);
   glDeleteVertexArrays(1, &skyVao_);
@@ -152,6 +153,23 @@ Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   glBindVertexArray(0);
   m.count = static_cast<int>(vertices.size() / 9);
   return m;
+}
+
+const Renderer::Custom& Renderer::CustomOf(const engine::MeshRenderer& r) {
+  Custom& c = customs_[r.mesh.get()];
+  // The same address with a dead owner is a new shape.
+  if (c.owner.expired() || c.owner.lock() != r.mesh) {
+    Free(c.mesh);
+    const std::vector<float> v = CustomMesh(*r.mesh);
+    vec3 lo(1e30f), hi(-1e30f);
+    for (std::size_t i = 0; i + 2 < v.size(); i += kFloatsPerVertex) {
+      lo = glm::min(lo, vec3(v[i], v[i + 1], v[i + 2]));
+      hi = glm::max(hi, vec3(v[i], v[i + 1], v[i + 2]));
+    }
+    if (v.empty()) lo = hi = vec3(0.0f);
+    c = {Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo), r.mesh};
+  }
+  return c;
 }
 
 void Renderer::Free(Mesh& m) {
@@ -285,6 +303,17 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     if (!r->enabled()) continue;
     if (r->primitive == Primitive::Ribbon && r->GetComponent<splines::Spline>()) continue;  // drawn as track
     const glm::mat4& model = r->transform().localToWorld();
+    if (r->primitive == Primitive::Custom) {
+      if (!r->mesh) continue;
+      const Custom& c = CustomOf(*r);
+      const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+      const vec3 center = vec3(model * vec4(c.center, 1.0f));
+      if (c.mesh.count == 0 || !inView(center, c.radius * scale)) continue;
+      const engine::MaterialRef m = r->sharedMaterial();
+      items.push_back({&c.mesh, model, m ? ColorOf(*m) : vec4(1.0f), m ? m->renderQueue : 2000,
+                       glm::length(center - camPos)});
+      continue;
+    }
     const vec3 half = kHalfExtents[static_cast<int>(r->primitive)];
     const float radius = glm::length(half * vec3(glm::length(vec3(model[0])), glm::length(vec3(model[1])),
                                                  glm::length(vec3(model[2]))));
@@ -332,6 +361,14 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     }
   }
   particleStarts_ = std::move(starts);
+  for (auto it = customs_.begin(); it != customs_.end();) {
+    if (it->second.owner.expired()) {
+      Free(it->second.mesh);
+      it = customs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 
   auto blended = [](const Item& i) { return i.queue >= 3000 || i.color.a < 0.999f; };
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {

@@ -7,7 +7,7 @@
 //
 // Primitive sizes, in the object's space: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere
 // radius 0.5; Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y, or the track of the spline on its
-// object. A material's colour is its "_Color" (else "_Tint"); a render queue of 3000 or more, or alpha
+// object; Custom the renderer's own triangles (Render.h MeshData). A material's colour is its "_Color" (else "_Tint"); a render queue of 3000 or more, or alpha
 // below 1, is drawn blended after the opaque queues. The sky is the skybox material's "_Tint" (else
 // "_Color"), paling to the horizon, where it meets the fog colour when fog is on.
 #pragma once
@@ -15,9 +15,14 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Fwd.h"
+
+namespace engine {
+struct MeshData;
+}
 
 namespace desktop {
 
@@ -50,6 +55,14 @@ class Renderer {
     std::uint64_t version = 0;
     bool seen = false;
   };
+  // A custom shape uploaded once, kept while its owner lives.
+  struct Custom {
+    Mesh mesh;
+    glm::vec3 center{0.0f};
+    float radius = 0;
+    std::weak_ptr<const engine::MeshData> owner;
+  };
+  const Custom& CustomOf(const engine::MeshRenderer& r);
   Mesh Upload(const std::vector<float>& vertices);
   void Free(Mesh& m);
 
@@ -60,6 +73,7 @@ class Renderer {
   int uSkyInverse_ = -1, uSky_ = -1, uHorizon_ = -1;
   std::map<int, Mesh> primitives_;
   std::map<std::uint64_t, Track> tracks_;           // by the spline's object id
+  std::map<const engine::MeshData*, Custom> customs_;
   std::map<std::uint64_t, double> particleStarts_;  // by the particle system's object id
   int drawCalls_ = 0;
 };

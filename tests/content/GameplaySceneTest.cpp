@@ -302,12 +302,13 @@ TEST_F(GameplayScene, AutopilotCompletesEveryLevel) {
     EXPECT_TRUE(play.lightsCycled);
     EXPECT_EQ(play.hornHint, !level.hornZones.empty());
     EXPECT_EQ(play.throttleHint, !level.hintZones.empty());
+    const float sun = content::LookOf(level.theme).sunIntensity;  // each place has its own light
     if (level.tunnels.empty()) {
-      EXPECT_FLOAT_EQ(play.darkest, 0.85f);
+      EXPECT_FLOAT_EQ(play.darkest, sun);
     } else {
       EXPECT_LT(play.darkest, 0.4f) << "the tunnel darkens";
     }
-    EXPECT_NEAR(play.sunAtEnd, 0.85f, 1e-3f) << "bright again out of the tunnel";
+    EXPECT_NEAR(play.sunAtEnd, sun, 1e-3f) << "bright again out of the tunnel";
     // The levels whose station walks its passengers show the station from its own camera.
     EXPECT_EQ(play.stationView, n <= 3 || n == 8 || n == 9);
     std::printf("  sun %.2f at its darkest, %.2f at the end\n", play.darkest, play.sunAtEnd);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,8 @@ namespace {
 using content::LevelRead;
 using nlohmann::json;
 
-TEST(LevelFiles, TheTenLevelsReadClean) {
+TEST(LevelFiles, TheTenLevelsReadCleanEachAPlaceOfItsOwn) {
+  std::set<content::Theme> themes;
   for (int n = 1; n <= LevelCount(); ++n) {
     SCOPED_TRACE(n);
     const LevelRead read = content::ReadLevelFile(content::LevelsFolder() / content::LevelFileName(n));
@@ -20,7 +22,10 @@ TEST(LevelFiles, TheTenLevelsReadClean) {
     ASSERT_TRUE(read.level);
     EXPECT_EQ(read.level->level, n);
     EXPECT_EQ(read.level->player.route.front(), read.level->player.track);
+    EXPECT_FALSE(read.level->station.name.empty()) << "every station has its name on its board";
+    themes.insert(read.level->theme);
   }
+  EXPECT_EQ(themes.size(), static_cast<std::size_t>(LevelCount())) << "ten levels, ten places";
 }
 // The smallest good level: a line with a junction onto a bypass that rejoins it, a crossing and a station.
 json SmallLevel() {
@@ -104,6 +109,13 @@ TEST(LevelReader, DamageIsNamedByFilePathAndProblem) {
        "/startSwitches: a level has at most one start switch"},
       {"trains with no switch", [](json& j) { j["otherTrains"] = json::parse(R"([{"id": "f", "track": "main2", "start": 100}])"); },
        "/otherTrains: other trains need a start switch to run"},
+      {"unknown theme", [](json& j) { j["theme"] = "jungle"; }, "/theme: must be one of fields, forest, river, coast, town, hills, snow, desert, mountain, night"},
+      {"theme not a name", [](json& j) { j["theme"] = 3; }, "/theme: must be one of fields, forest, river, coast, town, hills, snow, desert, mountain, night"},
+      {"negative seed", [](json& j) { j["seed"] = -1; }, "/seed: must be a whole number from 0 to 2147483647"},
+      {"fractional seed", [](json& j) { j["seed"] = 1.5; }, "/seed: must be a whole number from 0 to 2147483647"},
+      {"name the board cannot show", [](json& j) { j["station"]["name"] = "Caf\u00e9 Halt"; }, "/station/name: must be at most 20 letters, digits, spaces, hyphens, full stops or apostrophes"},
+      {"name too long", [](json& j) { j["station"]["name"] = "Abcdefghij Klmnopqrst"; }, "/station/name: must be at most 20 letters, digits, spaces, hyphens, full stops or apostrophes"},
+      {"empty name", [](json& j) { j["station"]["name"] = ""; }, "/station/name: must be a non-empty string"},
       {"thrown non-junction", [](json& j) { j["connections"][0]["junction"] = false; j["connections"][0]["thrown"] = true; }, "/connections/0/thrown: only a junction can be thrown"},
   };
   for (const Damage& d : cases) {

@@ -1,6 +1,7 @@
 // Rendering state the frontend draws: cameras, lights, shared materials, meshes, fog and sky, particles.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <map>
 #include <memory>
@@ -42,10 +43,20 @@ class Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
+// A shape of its own (terrain, scenery merged into one piece): a triangle list in the object's space, a
+// colour per vertex that the material's colour multiplies. Fixed once a renderer holds it; a changed shape
+// is a new MeshData.
+struct MeshData {
+  std::vector<glm::vec3> positions;  // three a triangle
+  std::vector<glm::vec3> colors;     // one a position
+};
+using MeshDataRef = std::shared_ptr<const MeshData>;
+
 class MeshRenderer : public Component {
  public:
-  enum class Primitive { Box, Cylinder, Sphere, Plane, Ribbon };
+  enum class Primitive { Box, Cylinder, Sphere, Plane, Ribbon, Custom };
   Primitive primitive = Primitive::Box;
+  MeshDataRef mesh;  // drawn when the primitive is Custom
   std::vector<MaterialRef> materials;
   MaterialRef sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
 };
