@@ -32,7 +32,7 @@ class ParticlePool {
   bool empty() const { return live_.empty(); }
 
   static constexpr int kBurstFire = 48, kBurstDust = 28;
-  static constexpr std::size_t kMaxPuffs = 160;  // a stream's pool never grows past this
+  static constexpr std::size_t kMaxPuffs = 200;  // a stream's pool never grows past this
 
  private:
   struct Live {

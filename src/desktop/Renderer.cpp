@@ -406,21 +406,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     glViewport(0, 0, width, height);
   }
 
-  // Sky.
-  const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-  glUniform3fv(Uniform(skyProgram_, "uSky"), 1, glm::value_ptr(vec3(sky)));
-  glUniform3fv(Uniform(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
-  glUniform3fv(Uniform(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
-  glUniform3fv(Uniform(skyProgram_, "uSunColor"), 1, glm::value_ptr(glm::max(sunColor, vec3(0.3f))));
-  glUniform1f(Uniform(skyProgram_, "uCloudCover"), std::clamp(settings.cloudCover, 0.0f, 1.0f));
-  glUniform1f(Uniform(skyProgram_, "uNight"), settings.night ? 1.0f : 0.0f);
-  glUniform1f(Uniform(skyProgram_, "uTime"), static_cast<float>(std::fmod(realTime, 10000.0)));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   // The scene.
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -429,7 +414,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), vec3(0.5f)) * glm::scale(glm::mat4(1.0f), vec3(0.5f));
   glUniformMatrix4fv(Uniform(program_, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture * lightViewProj));
   glUniform1f(Uniform(program_, "uShadowOn"), shadows && !casters.empty() ? 1.0f : 0.0f);
-  glUniform1f(Uniform(program_, "uShadowTexel"), 0.75f / kShadowSize);
   glUniform1f(Uniform(program_, "uShadowLift"), 3.0f * lightRadius / kShadowSize);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -461,6 +445,25 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
     ++drawCalls_;
   });
+
+  // Sky, after the opaque scene so only what it leaves open is shaded.
+  const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  glUniform3fv(Uniform(skyProgram_, "uSky"), 1, glm::value_ptr(vec3(sky)));
+  glUniform3fv(Uniform(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(Uniform(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(Uniform(skyProgram_, "uSunColor"), 1, glm::value_ptr(glm::max(sunColor, vec3(0.3f))));
+  glUniform1f(Uniform(skyProgram_, "uCloudCover"), std::clamp(settings.cloudCover, 0.0f, 1.0f));
+  glUniform1f(Uniform(skyProgram_, "uNight"), settings.night ? 1.0f : 0.0f);
+  glUniform1f(Uniform(skyProgram_, "uTime"), static_cast<float>(std::fmod(realTime, 10000.0)));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 
   // Particles: step every playing system's pool (and the puffs of stopped streams as they fade).
   for (auto& [id, pool] : particles_) pool->seen = false;

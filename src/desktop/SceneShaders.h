@@ -27,7 +27,10 @@ out vec3 vEmission;
 out vec4 vShadow;
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // Parts are turned and scaled, not sheared: dividing by the squared scales does what the inverse
+  // transpose would, for much less work per vertex.
+  mat3 m = mat3(aModel);
+  vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   vColor = aColor;
   vWorld = world.xyz;
   vTint = aTint;
@@ -53,7 +56,6 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
-uniform float uShadowTexel;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, range
 uniform vec4 uLightColor[8];  // rgb x intensity, cosine of the half cone (-2 for a point light)
@@ -63,13 +65,12 @@ out vec4 fragColor;
 float Sunlit() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float o = uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
-            texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
+  // One filtered tap, a 2 x 2 blend: texture reads are dear in the software renderer.
+  float s = texture(uShadowMap, p);
   // Fade out towards the map's rim, so its edge never shows as a line.
   vec2 rim = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(rim.x, rim.y) * 12.0, 0.0, 1.0);
-  return mix(1.0, s * 0.25, fade);
+  return mix(1.0, s, fade);
 }
 
 void main() {
@@ -112,7 +113,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing else was drawn
 }
 )";
 
@@ -151,7 +152,7 @@ void main() {
       c += vec3(star * 0.8);
     }
     vec2 uv = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, uTime * 0.004);
-    float n = 0.6 * Noise(uv) + 0.3 * Noise(uv * 2.3 + 7.0) + 0.1 * Noise(uv * 5.1 + 3.0);
+    float n = 0.65 * Noise(uv) + 0.35 * Noise(uv * 2.7 + 7.0);
     float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.7, n) * smoothstep(0.0, 0.25, dir.y);
     vec3 cloud = mix(vec3(0.97, 0.97, 0.98), uHorizon * 0.9, 0.35 + 0.65 * uNight) * (1.0 - 0.55 * uNight);
     c = mix(c, cloud, cover * 0.85);
