@@ -619,6 +619,8 @@ class LevelBuilder {
         o.transform().SetLocalPosition({0, y, 0});
         Look(w_, o, shape, {0.6f, 0.6f, 0.6f}, m);
         auto& light = o.AddComponent<engine::Light>();
+        light.type = engine::Light::Type::Point;
+        light.range = 8.0f;
         light.color = colour;
         light.intensity = 0.6f;
         light.SetEnabled(false);
