@@ -189,7 +189,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
   ResetSharedState();
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_GameLevelFrame)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 // Frames of the window and frames of the same scene without one, interleaved so both see the same machine.
 double g_ratio = 0, g_windowMs = 0, g_worldMs = 0, g_peak = 0;
