@@ -516,7 +516,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     const Lamp& l = lamps[i];
     if (!l.halo || !inView(l.position, 2.0f)) continue;
     const float strength = std::min(1.0f, glm::length(l.color));
-    data.insert(data.end(), {l.position.x, l.position.y, l.position.z, 1.2f + 0.15f * l.range, l.color.r / strength,
+    data.insert(data.end(), {l.position.x, l.position.y, l.position.z, std::min(3.0f, 1.0f + 0.06f * l.range), l.color.r / strength,
                              l.color.g / strength, l.color.b / strength, 0.8f * strength});
   }
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
