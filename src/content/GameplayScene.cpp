@@ -456,7 +456,6 @@ class LevelBuilder {
       car.BackAxis = &MakeFollower<SplineController>(carObject.name() + " Back", carObject, track, body - 4, last ? "MyTrain1" : nullptr);
       const TrainShape shape = ModelKit::ShapeOfTrain(shown);
       if (front) parts_.kit.Locomotive(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
-      if (front) scenery_.AddLocomotive(car.Waggon->gameObject());
       else parts_.kit.Coach(car.Waggon->gameObject(), shape, ModelKit::LiveryOf(shape));
       cars[static_cast<std::size_t>(i)] = &car;
     }
@@ -604,6 +603,8 @@ class LevelBuilder {
         o.transform().SetLocalPosition({0, y, 0});
         Look(w_, o, shape, {0.6f, 0.6f, 0.6f}, m);
         auto& light = o.AddComponent<engine::Light>();
+        light.type = engine::Light::Type::Point;
+        light.range = 8.0f;
         light.color = colour;
         light.intensity = 0.6f;
         light.SetEnabled(false);

@@ -13,6 +13,7 @@ using glm::vec4;
 
 constexpr vec3 kUp{0, 1, 0};
 constexpr float kWidth = 2.9f;  // a car's body across
+constexpr float kRailTop = 0.24f;  // the drawn rails stand this far above the line a vehicle's y = 0 follows
 const vec4 kGlass{0.12f, 0.16f, 0.22f, 1};
 const vec4 kWheel{0.16f, 0.16f, 0.17f, 1};
 const vec4 kSteel{0.45f, 0.46f, 0.5f, 1};
@@ -54,6 +55,30 @@ GameObject& ModelKit::Part(GameObject& root, Primitive shape, vec3 size, vec3 at
   return o;
 }
 
+void ModelKit::Emitter(GameObject& root, vec3 at, engine::ParticleSystem::Look look) {
+  GameObject& o = w_.CreateObject("Exhaust", &root);
+  o.transform().SetLocalPosition(at);
+  auto& p = o.AddComponent<engine::ParticleSystem>();
+  p.look = look;
+  p.loop = true;
+  p.playOnAwake = true;
+  const bool steam = look == engine::ParticleSystem::Look::Steam;
+  p.duration = steam ? 2.4f : 1.6f;
+  p.rate = steam ? 22.0f : 10.0f;  // close enough at speed to read as one plume
+}
+
+void ModelKit::Headlight(GameObject& root, vec3 at) {
+  GameObject& o = w_.CreateObject("Headlight", &root);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalRotation(Turn(12, {1, 0, 0}));  // along the line, dipped to light the track ahead
+  auto& light = o.AddComponent<engine::Light>();
+  light.type = engine::Light::Type::Spot;
+  light.color = {1.0f, 0.93f, 0.75f, 1};
+  light.intensity = 2.2f;
+  light.range = 45.0f;
+  light.spotAngle = 36.0f;
+}
+
 // ---- rail vehicles ----------------------------------------------------------------------------------
 
 TrainShape ModelKit::ShapeOfTrain(int train) {
@@ -77,7 +102,7 @@ Livery ModelKit::LiveryOf(TrainShape shape) {
 }
 
 void ModelKit::Axle(GameObject& root, float z, float diameter, const engine::MaterialRef& paint) {
-  Part(root, Primitive::Cylinder, {diameter, kWidth - 0.3f, diameter}, {0, diameter * 0.5f + 0.05f, z}, paint, kAcross);
+  Part(root, Primitive::Cylinder, {diameter, kWidth - 0.3f, diameter}, {0, diameter * 0.5f + kRailTop, z}, paint, kAcross);
 }
 
 void ModelKit::Bogie(GameObject& root, float z, const Livery& livery) {
@@ -112,7 +137,11 @@ void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l)
       Part(m, P::Box, {3.1f, 0.25f, 3.3f}, {0, 4.15f, -3.4f}, black);              // cab roof
       Part(m, P::Box, {2.86f, 0.8f, 1.3f}, {0, 3.35f, -3.1f}, glass);              // cab windows
       Part(m, P::Box, {2.2f, 0.3f, 0.1f}, {0, 1.55f, 5.0f}, accent);               // buffer beam line
-      Part(m, P::Sphere, {0.45f, 0.45f, 0.3f}, {0, 3.9f, 5.0f}, Paint("Lamp", {1, 0.95f, 0.7f, 1}));
+      const engine::MaterialRef lamp = Paint("Lamp", {1, 0.95f, 0.7f, 1});
+      lamp->SetColor("_EmissionColor", {0.8f, 0.75f, 0.5f, 1});
+      Part(m, P::Sphere, {0.45f, 0.45f, 0.3f}, {0, 3.9f, 5.0f}, lamp);
+      Emitter(m, {0, 4.9f, 4.1f}, engine::ParticleSystem::Look::Steam);
+      Headlight(m, {0, 3.9f, 5.2f});
       for (float z : {-2.0f, -0.2f, 1.6f}) Axle(m, z, 1.5f, red);
       Axle(m, 3.8f, 0.8f, red);
       Buffers(m, 5.1f, steel);
@@ -128,6 +157,8 @@ void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l)
       Part(m, P::Box, {2.3f, 0.8f, 2.9f}, {0, 3.75f, 3.45f}, glass);               // windscreen
       Part(m, P::Box, {kWidth + 0.06f, 0.7f, 1.2f}, {0, 3.75f, 3.2f}, glass);      // side windows
       Part(m, P::Cylinder, {0.45f, 0.6f, 0.45f}, {0, 3.9f, -3.0f}, roof);          // exhaust
+      Emitter(m, {0, 4.25f, -3.0f}, engine::ParticleSystem::Look::Smoke);
+      Headlight(m, {0, 2.2f, 5.1f});
       Bogie(m, -3.0f, l);
       Bogie(m, 3.0f, l);
       Buffers(m, 5.1f, steel);
@@ -146,6 +177,7 @@ void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l)
       Part(m, P::Box, {0.12f, 0.12f, 1.9f}, {0, 5.2f, 1.2f}, dark, Turn(-40, {1, 0, 0}));
       Part(m, P::Box, {0.12f, 0.12f, 1.9f}, {0, 5.2f, 2.4f}, dark, Turn(40, {1, 0, 0}));
       Part(m, P::Box, {2.0f, 0.12f, 0.35f}, {0, 5.85f, 1.8f}, dark);
+      Headlight(m, {0, 2.2f, 4.9f});
       Bogie(m, -3.0f, l);
       Bogie(m, 3.0f, l);
       Buffers(m, 5.1f, steel);
@@ -160,6 +192,7 @@ void ModelKit::Locomotive(GameObject& parent, TrainShape shape, const Livery& l)
       Part(m, P::Box, {kWidth + 0.06f, 0.6f, 4.6f}, {0, 3.3f, -2.4f}, glass);      // side windows
       Part(m, P::Box, {2.6f, 0.7f, 9.2f}, {0, 1.2f, -0.3f}, roof);                 // skirt
       Part(m, P::Box, {2.3f, 0.2f, 6.4f}, {0, 4.1f, -1.6f}, roof);
+      Headlight(m, {0, 2.1f, 5.1f});
       Bogie(m, -3.0f, l);
       Bogie(m, 2.4f, l);
       break;
@@ -360,9 +393,10 @@ void ModelKit::StraightTrack(GameObject& parent, vec3 a, vec3 b) {
   if (length < 1e-3f) return;
   d /= length;
   GameObject& m = Root(parent, (a + b) * 0.5f, glm::angleAxis(std::atan2(d.x, d.z), kUp));  // local z along it
-  Part(m, Primitive::Box, {3.2f, 0.1f, length}, {0, -0.06f, 0}, Paint("Ballast", {0.45f, 0.4f, 0.34f, 1}));
+  // Just under the main line's bed and rail tops, so where the two cross the main line is the one seen.
+  Part(m, Primitive::Box, {3.2f, 0.1f, length}, {0, -0.09f, 0}, Paint("Ballast", {0.45f, 0.4f, 0.34f, 1}));
   for (float x : {-0.75f, 0.75f})
-    Part(m, Primitive::Box, {0.1f, 0.14f, length}, {x, 0.17f, 0}, Paint("Rail", {0.62f, 0.62f, 0.66f, 1}));
+    Part(m, Primitive::Box, {0.1f, 0.13f, length}, {x, 0.145f, 0}, Paint("Rail", {0.62f, 0.62f, 0.66f, 1}));
 }
 
 }  // namespace content

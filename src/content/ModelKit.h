@@ -1,6 +1,6 @@
 // Looks built from the engine's primitives, for the levels and the menu's show area alike. Every part is a
-// child object with a mesh renderer and nothing else: no collider, no tag, no per-frame component, so the
-// game plays the same with or without them. Each look hangs under one "Model" object, so moving a train
+// child object with a mesh renderer, a light or a particle system and nothing else: no collider, no tag, no
+// component of the game, so the game plays the same with or without them. Each look hangs under one "Model" object, so moving a train
 // marks one child dirty, not every part.
 #pragma once
 
@@ -69,6 +69,8 @@ class ModelKit {
 
  private:
   void Axle(engine::GameObject& root, float z, float diameter, const engine::MaterialRef& paint);
+  void Emitter(engine::GameObject& root, glm::vec3 at, engine::ParticleSystem::Look look);  // chimney or exhaust
+  void Headlight(engine::GameObject& root, glm::vec3 at);
   void Bogie(engine::GameObject& root, float z, const Livery& livery);
   void Buffers(engine::GameObject& root, float halfLength, const engine::MaterialRef& paint);
 

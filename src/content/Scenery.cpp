@@ -249,6 +249,10 @@ void ApplyAir(engine::World& w, const ThemeLook& look, engine::Light& sun, engin
   w.renderSettings().fog = true;
   w.renderSettings().fogDensity = look.fogDensity;
   w.renderSettings().fogColor = look.fog;
+  // At night the moon is faint and the ambient dark, so the lamps, headlights and windows carry the picture.
+  w.renderSettings().night = look.night;
+  w.renderSettings().sunIntensity = look.night ? 0.2f : 1.0f;
+  if (look.night) w.renderSettings().ambientLight = {0.16f, 0.17f, 0.25f, 1};
   sky.SetColor("_Tint", look.sky);
 }
 
@@ -267,14 +271,17 @@ Scenery::Scenery(engine::World& w, ModelKit& kit, const LevelData& level)
 void Scenery::Build(GameObject& layout) {
   root_ = &w_.CreateObject("Place", &layout);
   auto add = [&](const engine::MeshDataRef& mesh, const engine::MaterialRef& paint, const char* name) {
-    if (mesh->positions.empty()) return;
+    if (mesh->positions.empty()) return static_cast<engine::MeshRenderer*>(nullptr);
     GameObject& o = w_.CreateObject(name, root_);
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.primitive = engine::MeshRenderer::Primitive::Custom;
     r.mesh = mesh;
     r.materials.push_back(paint);
+    return &r;
   };
-  for (const engine::MeshDataRef& m : terrain_.Meshes(kPiece)) add(m, solid_, "Ground");
+  // The ground takes shadows; casting them too would fill the sun's map with hills for nothing.
+  for (const engine::MeshDataRef& m : terrain_.Meshes(kPiece))
+    if (engine::MeshRenderer* r = add(m, solid_, "Ground")) r->castShadows = false;
 
   const glm::vec2 lo = terrain_.min(), hi = terrain_.max();
   if (terrain_.hasWater()) {
@@ -489,23 +496,18 @@ void Scenery::NameBoard(GameObject& platform, const std::string& name) {
 // shared material, the stand-in for a glowing material.
 void Scenery::LightUpNight() {
   if (!look_.night) return;
-  windows_->SetColor("_Color", {2.4f, 2.0f, 1.1f, 1});
-  lamps_->SetColor("_Color", {2.6f, 2.3f, 1.5f, 1});
+  windows_->SetColor("_EmissionColor", {1.0f, 0.78f, 0.42f, 1});
+  lamps_->SetColor("_EmissionColor", {1.0f, 0.88f, 0.6f, 1});
   for (const vec3& head : lampHeads_) {
     GameObject& o = w_.CreateObject("LampLight", root_);
     o.transform().SetPosition(head - vec3(0, 0.4f, 0));
     auto& light = o.AddComponent<engine::Light>();
+    light.type = engine::Light::Type::Point;
+    light.range = 16.0f;
     light.color = {1.0f, 0.85f, 0.55f, 1};
-    light.intensity = 1.2f;
+    light.intensity = 1.4f;
   }
-  for (GameObject* loco : locomotives_) {
-    GameObject& o = w_.CreateObject("Headlight", loco);
-    o.transform().SetLocalPosition({0, 2.0f, 5.4f});
-    kit_.Part(o, ModelKit::Primitive::Box, {0.9f, 0.5f, 0.2f}, {0, 0, 0}, lamps_);
-    auto& light = o.AddComponent<engine::Light>();
-    light.color = {1.0f, 0.95f, 0.8f, 1};
-    light.intensity = 2.0f;
-  }
+  // The locomotives bring their own headlights (ModelKit), lit whenever the sun is low.
 }
 
 }  // namespace content

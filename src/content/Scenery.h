@@ -27,9 +27,7 @@ class Scenery {
   void Build(engine::GameObject& layout);
   // The station's name on the board of the shelter on `platform` (ModelKit::Shelter's board).
   void NameBoard(engine::GameObject& platform, const std::string& name);
-  // A locomotive of the player's train (faces local +z), for its headlight.
-  void AddLocomotive(engine::GameObject& loco) { locomotives_.push_back(&loco); }
-  // After everything is built: at night the lamps, the headlights and the windows come on.
+  // After everything is built: at night the lamps and the windows come on.
   void LightUpNight();
 
   const ThemeLook& look() const { return look_; }
@@ -43,7 +41,6 @@ class Scenery {
   engine::MaterialRef solid_, windows_, lamps_;
   engine::GameObject* root_ = nullptr;
   std::vector<glm::vec3> lampHeads_;  // world places of the lamps' glass
-  std::vector<engine::GameObject*> locomotives_;
 };
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace desktop {
@@ -9,7 +10,9 @@ namespace desktop {
 namespace {
 GLuint Compile(GLenum kind, const char* source) {
   const GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const bool own = std::strncmp(source, "#version", 8) == 0;
+  const char* parts[] = {own ? "" : ShaderHeader(), source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -21,6 +24,14 @@ GLuint Compile(GLenum kind, const char* source) {
   return s;
 }
 }  // namespace
+
+const char* ShaderHeader() {
+  static const char* const header = epoxy_is_desktop_gl()
+                                        ? "#version 330 core\n"
+                                        : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                          "precision highp sampler2DShadow;\n";
+  return header;
+}
 
 unsigned BuildProgram(const char* vertexSource, const char* fragmentSource) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);

@@ -1,3 +1,5 @@
+// Index: shapes and helpers; set-up; the frame (camera, lights, what is drawn, shadows, sky, the opaque
+// batches, halos, puffs and blended ones).
 #include "desktop/Renderer.h"
 
 #include <epoxy/gl.h>
@@ -11,6 +13,8 @@
 
 #include "desktop/GlProgram.h"
 #include "desktop/Meshes.h"
+#include "desktop/Particles.h"
+#include "desktop/SceneShaders.h"
 #include "platform/engine/World.h"
 #include "platform/splines/Spline.h"
 
@@ -26,105 +30,77 @@ constexpr vec3 kHalfExtents[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 1.0f, 0.5f}, {0.5f, 
                                  {0.5f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}};
 static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitive::Custom) == 5);
 
-constexpr const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-out vec3 vNormal;
-out vec3 vColor;
-out vec3 vWorld;
-void main() {
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-  vColor = aColor;
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-  gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-constexpr const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vColor;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uCamPos;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 c = vColor * uColor.rgb * (uAmbient + uLightColor * diffuse);
-  float d = length(vWorld - uCamPos) * uFogDensity;
-  float f = clamp(exp(-d * d), 0.0, 1.0);
-  fragColor = vec4(mix(uFogColor, c, f), uColor.a);
-}
-)";
-
-// The sky: a full-screen triangle, paler towards the horizon (or the fog colour, with fog on).
-constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform vec3 uSky;
-uniform vec3 uHorizon;
-out vec4 fragColor;
-void main() {
-  vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec4 near = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
-  float t = clamp(dir.y * 2.5, 0.0, 1.0);
-  fragColor = vec4(mix(uHorizon, uSky, sqrt(t)), 1.0);
-}
-)";
+constexpr int kInstanceFloats = 24;  // model matrix, tint, emission
+constexpr int kPuffFloats = 8;       // place and size, colour
+// The shadow map: 1024 texels over a circle fitted round the view up to kShadowReach metres ahead; the
+// software renderer affords no more, and the filter hides the texels.
+constexpr int kShadowSize = 1024;
+constexpr float kShadowReach = 60.0f;
 
 vec4 ColorOf(const engine::Material& m) {
   if (m.HasColor("_Color")) return m.GetColor("_Color");
   if (m.HasColor("_Tint")) return m.GetColor("_Tint");
   return vec4(1.0f);
 }
-
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
+vec4 EmissionOf(const engine::Material& m) {
+  return m.HasColor("_EmissionColor") ? vec4(vec3(m.GetColor("_EmissionColor")), 0) : vec4(0.0f);
 }
-float Unit(std::uint32_t x) { return static_cast<float>(Hash(x) & 0xffffff) / 16777216.0f; }
 }  // namespace
 
+struct Renderer::Pool {
+  explicit Pool(std::uint32_t seed) : puffs(seed) {}
+  ParticlePool puffs;
+  bool seen = false;
+};
+
+// ---- set-up -----------------------------------------------------------------------------------------
+
 Renderer::Renderer() {
-  program_ = BuildProgram(kVertex, kFragment);
-  uMvp_ = glGetUniformLocation(program_, "uMvp");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uColor_ = glGetUniformLocation(program_, "uColor");
-  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
-  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
-  skyProgram_ = BuildProgram(kSkyVertex, kSkyFragment);
-  uSkyInverse_ = glGetUniformLocation(skyProgram_, "uInverseViewProj");
-  uSky_ = glGetUniformLocation(skyProgram_, "uSky");
-  uHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+  program_ = BuildProgram(shaders::kLitVertex, shaders::kLitFragment);
+  shadowProgram_ = BuildProgram(shaders::kShadowVertex, shaders::kShadowFragment);
+  skyProgram_ = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment);
+  puffProgram_ = BuildProgram(shaders::kPuffVertex, shaders::kPuffFragment);
   glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
   for (Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Sphere, Primitive::Plane, Primitive::Ribbon})
     primitives_[static_cast<int>(p)] = Upload(PrimitiveMesh(p));
+
+  glGenVertexArrays(1, &puffVao_);
+  glGenBuffers(1, &puffVbo_);
+  glBindVertexArray(puffVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, puffVbo_);
+  for (GLuint a = 0; a < 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kPuffFloats * sizeof(float),
+                          reinterpret_cast<void*>(a * 4 * sizeof(float)));
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &shadowFbo_);  // drawn without shadows
+    shadowFbo_ = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 Renderer::~Renderer() {
@@ -132,10 +108,16 @@ Renderer::~Renderer() {
   for (auto& [k, c] : customs_) Free(c.mesh);
   for (auto& [k, t] : tracks_)
     for (TrackPiece& piece : t.pieces) Free(piece.mesh);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &puffVbo_);
+  glDeleteVertexArrays(1, &puffVao_);
   glDeleteVertexArrays(1, &skyVao_);
-  glDeleteProgram(skyProgram_);
-  glDeleteProgram(program_);
+  for (unsigned p : {program_, shadowProgram_, skyProgram_, puffProgram_}) glDeleteProgram(p);
 }
+
+int Renderer::Uniform(unsigned program, const char* name) const { return glGetUniformLocation(program, name); }
 
 Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   Mesh m;
@@ -145,13 +127,17 @@ Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                GL_STATIC_DRAW);
-  constexpr GLsizei stride = 9 * sizeof(float);
+  constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
   for (GLuint a = 0; a < 3; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
   }
+  for (GLuint a = 3; a < 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
   glBindVertexArray(0);
-  m.count = static_cast<int>(vertices.size() / 9);
+  m.count = static_cast<int>(vertices.size() / kFloatsPerVertex);
   return m;
 }
 
@@ -178,71 +164,81 @@ void Renderer::Free(Mesh& m) {
   m = {};
 }
 
+// Points the bound mesh's instance attributes at the instances from `firstFloat` of the instance buffer.
+void Renderer::PointInstances(std::size_t firstFloat) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+  for (GLuint a = 0; a < 6; ++a)
+    glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>((firstFloat + a * 4) * sizeof(float)));
+}
+
+// ---- the frame --------------------------------------------------------------------------------------
+
 void Renderer::Draw(engine::World& world, int width, int height, double realTime) {
   drawCalls_ = 0;
+  shadowCasters_ = 0;
+  const float dt = lastTime_ < 0 ? 0.0f : static_cast<float>(realTime - lastTime_);
+  lastTime_ = realTime;
   const engine::RenderSettings& settings = world.renderSettings();
   vec4 sky(0.56f, 0.76f, 0.94f, 1.0f);
   if (settings.skybox)
     sky = settings.skybox->HasColor("_Tint") ? settings.skybox->GetColor("_Tint") : ColorOf(*settings.skybox);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   glViewport(0, 0, width, height);
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  // Camera.
   engine::Camera* camera = nullptr;
   for (engine::Camera* c : world.Active<engine::Camera>())
     if (c->enabled() && (!camera || c->depth >= camera->depth)) camera = c;
   if (!camera || width <= 0 || height <= 0) return;
-
   const engine::Transform& ct = camera->transform();
   const vec3 camPos = ct.position();
   glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), camPos) * glm::mat4_cast(ct.rotation()));
   // The world looks down +z; GL's eye looks down -z.
   view = glm::scale(glm::mat4(1.0f), vec3(1, 1, -1)) * view;
-  const glm::mat4 proj =
-      glm::perspective(glm::radians(camera->fieldOfView), float(width) / float(height),
-                       std::max(0.01f, camera->nearClip), std::max(camera->nearClip + 0.1f, camera->farClip));
+  const float nearClip = std::max(0.01f, camera->nearClip), farClip = std::max(camera->nearClip + 0.1f, camera->farClip);
+  const float aspect = float(width) / float(height);
+  const glm::mat4 proj = glm::perspective(glm::radians(camera->fieldOfView), aspect, nearClip, farClip);
   const glm::mat4 viewProj = proj * view;
 
-  const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(skyProgram_);
-  glUniformMatrix4fv(uSkyInverse_, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-  glUniform3fv(uSky_, 1, glm::value_ptr(vec3(sky)));
-  glUniform3fv(uHorizon_, 1, glm::value_ptr(horizon));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
-  vec3 lightDir = glm::normalize(vec3(0.4f, -1.0f, 0.6f));
-  vec3 lightColor(0.85f);
+  // Lights: the sun, then the lamps nearest the camera, which count as the sun goes down.
+  const float daylight = std::clamp(settings.sunIntensity, 0.0f, 1.0f);
+  const float dusk = 1.0f - daylight;
+  vec3 sunDir = glm::normalize(vec3(0.4f, -1.0f, 0.6f));
+  vec3 sunColor(0.85f);
+  bool haveSun = false;
+  struct Lamp {
+    vec3 position, direction, color;
+    float range, cosHalf, distance;
+    bool halo;
+  };
+  std::vector<Lamp> lamps;
   for (engine::Light* l : world.Active<engine::Light>()) {
     if (!l->enabled()) continue;
-    lightDir = glm::normalize(l->transform().forward());
-    lightColor = vec3(l->color) * l->intensity * 0.85f;
-    break;
+    if (l->type == engine::Light::Type::Directional) {
+      if (haveSun) continue;
+      haveSun = true;
+      sunDir = glm::normalize(l->transform().forward());
+      sunColor = vec3(l->color) * l->intensity * 0.85f;
+    } else if (dusk > 0.01f && l->intensity > 0 && l->range > 0) {
+      const vec3 at = l->transform().position();
+      const float cosHalf = l->type == engine::Light::Type::Spot
+                                ? std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f))
+                                : -2.0f;
+      lamps.push_back({at, glm::normalize(l->transform().forward()), vec3(l->color) * l->intensity * dusk, l->range,
+                       cosHalf, std::max(0.0f, glm::length(at - camPos) - l->range), l->halo});
+    }
   }
-  const vec3 ambient = 0.42f * vec3(1.0f) + 0.12f * vec3(sky);
+  sunColor *= daylight;
+  std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  const int lampCount = std::min<int>(static_cast<int>(lamps.size()), shaders::kMaxLights);
 
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
-  glUniform3fv(uLightDir_, 1, glm::value_ptr(lightDir));
-  glUniform3fv(uLightColor_, 1, glm::value_ptr(lightColor));
-  glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
-  glUniform3fv(uFogColor_, 1, glm::value_ptr(vec3(settings.fogColor)));
-  glUniform1f(uFogDensity_, settings.fog ? settings.fogDensity : 0.0f);
-  glUniform3fv(uCamPos_, 1, glm::value_ptr(camPos));
-
-  struct Item {
-    const Mesh* mesh;
-    glm::mat4 model;
-    vec4 color;
-    int queue;
-    float distance;
-  };
-  std::vector<Item> items;
-
-  // A sphere is left out when it lies wholly outside a side of the view, or wholly where the fog has
-  // taken every colour (the fog factor exp(-(d density)^2) is below 1/500 past 2.5 / density).
+  // What is drawn: a sphere is left out when it lies wholly outside a side of the view, or wholly where the
+  // fog has taken every colour (the fog factor exp(-(d density)^2) is below 1/500 past 2.5 / density).
   const glm::mat4 rows = glm::transpose(viewProj);
   std::array<vec4, 6> sides{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
@@ -255,6 +251,51 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     return true;
   };
 
+  struct Item {
+    const Mesh* mesh;
+    glm::mat4 model;
+    vec4 color, emission;
+    int queue;
+    float distance;
+    bool casts;
+  };
+  std::vector<Item> items, casters;
+
+  // The sun's view: a box round the part of the view nearest the camera, its middle snapped to whole
+  // texels so the shadows' edges hold still while the camera moves.
+  const float reach = std::min(kShadowReach, fogEnd > 0 ? fogEnd : kShadowReach);
+  const bool shadows = shadowFbo_ && haveSun && daylight > 0.02f;
+  glm::mat4 lightViewProj(1.0f);
+  vec3 lightCentre(0.0f);
+  float lightRadius = 0;
+  glm::mat4 lightView(1.0f);
+  if (shadows) {
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const vec3 forward = glm::normalize(ct.forward());
+    // The smallest sphere round the view between the camera and `reach`.
+    const float farHalf = reach * tanHalf * std::sqrt(1.0f + aspect * aspect);
+    const float along = std::min(reach, 0.5f * (reach + farHalf * farHalf / reach));
+    lightRadius = std::sqrt(std::max(0.0f, (reach - along) * (reach - along) + farHalf * farHalf));
+    lightRadius = std::max(lightRadius, along);
+    const vec3 centre = camPos + forward * along;
+    const vec3 upHint = std::abs(sunDir.y) > 0.99f ? vec3(1, 0, 0) : vec3(0, 1, 0);
+    lightView = glm::lookAt(vec3(0.0f), sunDir, upHint);
+    vec3 c = vec3(lightView * vec4(centre, 1.0f));
+    const float texel = 2.0f * lightRadius / kShadowSize;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    lightCentre = c;
+    const glm::mat4 lightProj =
+        glm::ortho(c.x - lightRadius, c.x + lightRadius, c.y - lightRadius, c.y + lightRadius, -c.z - lightRadius - 150.0f,
+                   -c.z + lightRadius);
+    lightViewProj = lightProj * lightView;
+  }
+  auto castsIntoMap = [&](vec3 center, float radius) {
+    const vec3 p = vec3(lightView * vec4(center, 1.0f));
+    return std::abs(p.x - lightCentre.x) < lightRadius + radius && std::abs(p.y - lightCentre.y) < lightRadius + radius;
+  };
+
+  // Tracks, in pieces, rebuilt only when the spline changes.
   for (auto& [id, t] : tracks_) t.seen = false;
   for (splines::Spline* s : world.Active<splines::Spline>()) {
     if (!s->IsInitialized()) continue;
@@ -288,7 +329,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     }
     for (const TrackPiece& piece : track.pieces)
       if (inView(piece.center, piece.radius))
-        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), queue, 0});
+        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), vec4(0.0f), queue, 0, false});
   }
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.seen) {
@@ -299,68 +340,181 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     }
   }
 
+  // Mesh renderers: those in view are drawn, those in the sun's box cast.
   for (engine::MeshRenderer* r : world.Active<engine::MeshRenderer>()) {
     if (!r->enabled()) continue;
     if (r->primitive == Primitive::Ribbon && r->GetComponent<splines::Spline>()) continue;  // drawn as track
     const glm::mat4& model = r->transform().localToWorld();
+    const vec3 scales(glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2])));
+    const Mesh* mesh = &primitives_[static_cast<int>(r->primitive)];
+    vec3 centre(model[3]);
+    float radius = glm::length(kHalfExtents[static_cast<int>(r->primitive)] * scales);
     if (r->primitive == Primitive::Custom) {
       if (!r->mesh) continue;
       const Custom& c = CustomOf(*r);
-      const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
-      const vec3 center = vec3(model * vec4(c.center, 1.0f));
-      if (c.mesh.count == 0 || !inView(center, c.radius * scale)) continue;
-      const engine::MaterialRef m = r->sharedMaterial();
-      items.push_back({&c.mesh, model, m ? ColorOf(*m) : vec4(1.0f), m ? m->renderQueue : 2000,
-                       glm::length(center - camPos)});
-      continue;
+      if (c.mesh.count == 0) continue;
+      mesh = &c.mesh;
+      centre = vec3(model * vec4(c.center, 1.0f));
+      radius = c.radius * std::max({scales.x, scales.y, scales.z});
     }
-    const vec3 half = kHalfExtents[static_cast<int>(r->primitive)];
-    const float radius = glm::length(half * vec3(glm::length(vec3(model[0])), glm::length(vec3(model[1])),
-                                                 glm::length(vec3(model[2]))));
-    if (!inView(vec3(model[3]), radius)) continue;
     const engine::MaterialRef m = r->sharedMaterial();
-    items.push_back({&primitives_[static_cast<int>(r->primitive)], model, m ? ColorOf(*m) : vec4(0.8f, 0.8f, 0.8f, 1),
-                     m ? m->renderQueue : 2000, glm::length(vec3(model[3]) - camPos)});
+    const Item item{mesh,
+                    model,
+                    m ? ColorOf(*m) : vec4(vec3(r->primitive == Primitive::Custom ? 1.0f : 0.8f), 1),
+                    m ? EmissionOf(*m) : vec4(0.0f),
+                    m ? m->renderQueue : 2000,
+                    glm::length(centre - camPos),
+                    r->castShadows && r->primitive != Primitive::Plane && r->primitive != Primitive::Ribbon};
+    const bool opaque = item.queue < 3000 && item.color.a >= 0.999f;
+    if (shadows && opaque && item.casts && glm::length(centre - camPos) < reach + 2 * lightRadius &&
+        castsIntoMap(centre, radius))
+      casters.push_back(item);
+    if (inView(centre, radius)) items.push_back(item);
   }
 
-  // Particles: cubes from the system's place.
-  const Mesh* cube = &primitives_[static_cast<int>(Primitive::Box)];
-  std::map<std::uint64_t, double> starts;
-  for (engine::ParticleSystem* p : world.Active<engine::ParticleSystem>()) {
-    if (!p->enabled() || !p->isPlaying()) continue;
-    const std::uint64_t id = p->gameObject().id();
-    const auto found = particleStarts_.find(id);
-    const double start = found == particleStarts_.end() ? realTime : found->second;
-    starts[id] = start;
-    const float duration = std::max(0.1f, p->duration);
-    const float age = static_cast<float>(realTime - start);
-    const vec3 origin = p->transform().position();
-    for (std::uint32_t i = 0; i < 40; ++i) {
-      const std::uint32_t seed = static_cast<std::uint32_t>(id) * 131u + i * 7u;
-      const vec3 dir(Unit(seed) * 2 - 1, Unit(seed + 1) * 1.4f - 0.2f, Unit(seed + 2) * 2 - 1);
-      const float speed = 3.0f + 7.0f * Unit(seed + 3);
-      vec3 pos, c;
-      float size;
-      if (p->loop) {
-        // An emitter: each puff on its own phase, so the stream is steady; puffs rise, grow and grey.
-        const float a = std::fmod(age + Unit(seed + 5) * duration, duration);
-        const float life = a / duration;
-        pos = origin + vec3(dir.x * 0.5f, 1.2f + Unit(seed + 6) * 1.3f, dir.z * 0.5f) * a * (speed * 0.3f);
-        size = (0.3f + 0.5f * Unit(seed + 4)) * (0.5f + life);
-        c = glm::mix(vec3(0.9f), vec3(0.55f), life);
-      } else {
-        // A burst: thrown out and falling, hot yellow cooling to smoke.
-        const float life = std::clamp(age / duration, 0.0f, 1.0f);
-        pos = origin + dir * speed * age + vec3(0, -1.5f * age * age, 0);
-        size = (0.6f + 0.9f * Unit(seed + 4)) * (1.0f - 0.7f * life);
-        const vec3 hot(1.0f, 0.85f, 0.25f), warm(0.95f, 0.35f, 0.08f), smoke(0.25f, 0.24f, 0.23f);
-        c = life < 0.3f ? glm::mix(hot, warm, life / 0.3f) : glm::mix(warm, smoke, (life - 0.3f) / 0.7f);
-      }
-      const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), pos), vec3(size));
-      items.push_back({cube, model, vec4(c, 1.0f), 2500, 0});
+  // Opaque ones by queue then shape, so each run of one shape is one instanced draw; blended ones after,
+  // far to near.
+  auto blended = [](const Item& i) { return i.queue >= 3000 || i.color.a < 0.999f; };
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    const bool ba = blended(a), bb = blended(b);
+    if (ba != bb) return !ba;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (ba) return a.distance > b.distance;
+    return a.mesh < b.mesh;
+  });
+  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  std::vector<float> instances;
+  instances.reserve((items.size() + casters.size()) * kInstanceFloats);
+  auto pack = [&](const std::vector<Item>& list) {
+    for (const Item& i : list) {
+      const float* m = glm::value_ptr(i.model);
+      instances.insert(instances.end(), m, m + 16);
+      instances.insert(instances.end(), {i.color.r, i.color.g, i.color.b, i.color.a, i.emission.r, i.emission.g,
+                                         i.emission.b, 0.0f});
     }
+  };
+  pack(items);
+  pack(casters);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
+               GL_STREAM_DRAW);
+  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list.
+  auto eachRun = [&](const std::vector<Item>& list, std::size_t base, auto&& draw) {
+    for (std::size_t first = 0; first < list.size();) {
+      std::size_t end = first + 1;
+      if (!blended(list[first]))
+        while (end < list.size() && list[end].mesh == list[first].mesh && list[end].queue == list[first].queue &&
+               !blended(list[end]))
+          ++end;
+      draw(list[first], base + first, end - first);
+      first = end;
+    }
+  };
+
+  // Shadows: depth from the sun into the map.
+  if (shadows && !casters.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    eachRun(casters, items.size(), [&](const Item& i, std::size_t first, std::size_t count) {
+      glBindVertexArray(i.mesh->vao);
+      PointInstances(first * kInstanceFloats);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
+    });
+    shadowCasters_ = static_cast<int>(casters.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
   }
-  particleStarts_ = std::move(starts);
+
+  // The scene.
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+  glUniformMatrix4fv(Uniform(program_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), vec3(0.5f)) * glm::scale(glm::mat4(1.0f), vec3(0.5f));
+  glUniformMatrix4fv(Uniform(program_, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture * lightViewProj));
+  glUniform1f(Uniform(program_, "uShadowOn"), shadows && !casters.empty() ? 1.0f : 0.0f);
+  glUniform1f(Uniform(program_, "uShadowLift"), 3.0f * lightRadius / kShadowSize);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glUniform1i(Uniform(program_, "uShadowMap"), 0);
+  glUniform3fv(Uniform(program_, "uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(Uniform(program_, "uSunColor"), 1, glm::value_ptr(sunColor));
+  glUniform3fv(Uniform(program_, "uAmbient"), 1, glm::value_ptr(vec3(settings.ambientLight)));
+  glUniform3fv(Uniform(program_, "uFogColor"), 1, glm::value_ptr(vec3(settings.fogColor)));
+  glUniform1f(Uniform(program_, "uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
+  glUniform3fv(Uniform(program_, "uCamPos"), 1, glm::value_ptr(camPos));
+  {
+    std::array<vec4, shaders::kMaxLights> pos{}, color{};
+    std::array<vec3, shaders::kMaxLights> dir{};
+    for (int i = 0; i < lampCount; ++i) {
+      pos[i] = vec4(lamps[i].position, lamps[i].range);
+      color[i] = vec4(lamps[i].color, lamps[i].cosHalf);
+      dir[i] = lamps[i].direction;
+    }
+    glUniform1i(Uniform(program_, "uLightCount"), lampCount);
+    glUniform4fv(Uniform(program_, "uLightPos"), shaders::kMaxLights, glm::value_ptr(pos[0]));
+    glUniform4fv(Uniform(program_, "uLightColor"), shaders::kMaxLights, glm::value_ptr(color[0]));
+    glUniform3fv(Uniform(program_, "uLightDir"), shaders::kMaxLights, glm::value_ptr(dir[0]));
+  }
+  auto firstBlended = std::find_if(items.begin(), items.end(), blended);
+  const std::vector<Item> opaque(items.begin(), firstBlended);
+  eachRun(opaque, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+    glBindVertexArray(i.mesh->vao);
+    PointInstances(first * kInstanceFloats);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
+    ++drawCalls_;
+  });
+
+  // Sky, after the opaque scene so only what it leaves open is shaded.
+  const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  glUniform3fv(Uniform(skyProgram_, "uSky"), 1, glm::value_ptr(vec3(sky)));
+  glUniform3fv(Uniform(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(Uniform(skyProgram_, "uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(Uniform(skyProgram_, "uSunColor"), 1, glm::value_ptr(glm::max(sunColor, vec3(0.3f))));
+  glUniform1f(Uniform(skyProgram_, "uCloudCover"), std::clamp(settings.cloudCover, 0.0f, 1.0f));
+  glUniform1f(Uniform(skyProgram_, "uNight"), settings.night ? 1.0f : 0.0f);
+  glUniform1f(Uniform(skyProgram_, "uTime"), static_cast<float>(std::fmod(realTime, 10000.0)));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+
+  // Particles: step every playing system's pool (and the puffs of stopped streams as they fade).
+  for (auto& [id, pool] : particles_) pool->seen = false;
+  std::vector<Puff> puffs;
+  for (engine::ParticleSystem* p : world.Active<engine::ParticleSystem>()) {
+    if (!p->enabled()) continue;
+    const std::uint64_t id = p->gameObject().id();
+    std::unique_ptr<Pool>& pool = particles_[id];
+    if (!pool) {
+      if (!p->isPlaying()) {
+        particles_.erase(id);
+        continue;
+      }
+      pool = std::make_unique<Pool>(static_cast<std::uint32_t>(id * 2654435761u));
+    }
+    pool->seen = true;
+    pool->puffs.Step(*p, p->transform().position(), p->transform().up(), p->isPlaying(), dt);
+    if (!p->isPlaying() && pool->puffs.empty()) {
+      particles_.erase(id);
+      continue;
+    }
+    for (const Puff& puff : pool->puffs.puffs())
+      if (inView(puff.position, puff.size)) puffs.push_back(puff);
+  }
+  std::erase_if(particles_, [](const auto& entry) { return !entry.second->seen; });
   for (auto it = customs_.begin(); it != customs_.end();) {
     if (it->second.owner.expired()) {
       Free(it->second.mesh);
@@ -370,31 +524,55 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     }
   }
 
-  auto blended = [](const Item& i) { return i.queue >= 3000 || i.color.a < 0.999f; };
-  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    const bool ba = blended(a), bb = blended(b);
-    if (ba != bb) return !ba;
-    if (a.queue != b.queue) return a.queue < b.queue;
-    return ba && a.distance > b.distance;  // far to near among blended ones
-  });
-
-  bool blending = false;
-  for (const Item& i : items) {
-    if (blended(i) != blending) {
-      blending = blended(i);
-      if (blending) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-      }
-    }
-    const glm::mat4 mvp = viewProj * i.model;
-    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(i.model));
-    glUniform4fv(uColor_, 1, glm::value_ptr(i.color));
-    glBindVertexArray(i.mesh->vao);
-    glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+  // Halos round the lamps at night, then puffs and blended meshes far to near.
+  const glm::mat4 camWorld = glm::inverse(view);
+  const vec3 right = glm::normalize(vec3(camWorld[0])), up = glm::normalize(vec3(camWorld[1]));
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  auto drawPuffs = [&](const std::vector<float>& data, bool halo) {
+    if (data.empty()) return;
+    glUseProgram(puffProgram_);
+    glUniformMatrix4fv(Uniform(puffProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(Uniform(puffProgram_, "uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(Uniform(puffProgram_, "uUp"), 1, glm::value_ptr(up));
+    glUniform3fv(Uniform(puffProgram_, "uFogColor"), 1, glm::value_ptr(vec3(settings.fogColor)));
+    glUniform1f(Uniform(puffProgram_, "uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
+    glUniform3fv(Uniform(puffProgram_, "uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform1f(Uniform(puffProgram_, "uHalo"), halo ? 1.0f : 0.0f);
+    glBindVertexArray(puffVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, puffVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(data.size() / kPuffFloats));
     ++drawCalls_;
+  };
+  std::vector<float> data;
+  for (int i = 0; i < lampCount; ++i) {
+    const Lamp& l = lamps[i];
+    if (!l.halo || !inView(l.position, 2.0f)) continue;
+    const float strength = std::min(1.0f, glm::length(l.color));
+    data.insert(data.end(), {l.position.x, l.position.y, l.position.z, std::min(3.0f, 1.0f + 0.06f * l.range), l.color.r / strength,
+                             l.color.g / strength, l.color.b / strength, 0.8f * strength});
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  drawPuffs(data, true);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  std::sort(puffs.begin(), puffs.end(), [&](const Puff& a, const Puff& b) {
+    return glm::length(a.position - camPos) > glm::length(b.position - camPos);
+  });
+  data.clear();
+  for (const Puff& p : puffs)
+    data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+  drawPuffs(data, false);
+
+  if (firstBlended != items.end()) {
+    glUseProgram(program_);
+    eachRun(items, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+      if (!blended(i)) return;
+      glBindVertexArray(i.mesh->vao);
+      PointInstances(first * kInstanceFloats);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
+      ++drawCalls_;
+    });
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

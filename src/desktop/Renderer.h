@@ -1,15 +1,17 @@
 // Draws the 3D scene from the engine's state, low-poly and flat-shaded: the winning camera (Camera.h
-// rule), the first directional light (it shines along its object's forward), fog and the sky tint, every
-// mesh renderer in render-queue order (those outside the view or beyond where the fog hides everything are
-// left out), the track of every spline as a ribbon with rails and sleepers, and
-// particles: a playing system that does not loop is a burst thrown out once (an explosion), a looping one
-// a steady stream of rising puffs (an emitter).
+// rule); the sun (the first enabled directional light, shining along its object's forward) with a shadow
+// map fitted round what the camera sees near it; the sky (RenderSettings: tint overhead, the fog colour at
+// the horizon, sun or moon, clouds, stars at night) and fog; up to eight point and spot lights nearest the
+// camera, which light their surroundings as the sun goes down (their share is 1 - sunIntensity) and glow
+// at night; every mesh renderer in render-queue order, the opaque ones batched by shape and drawn
+// instanced (those outside the view or beyond where the fog hides everything are left out); the track of
+// every spline as a ribbon with rails and sleepers; and particles as soft billboards (Particles.h).
 //
 // Primitive sizes, in the object's space: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere
 // radius 0.5; Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y, or the track of the spline on its
-// object; Custom the renderer's own triangles (Render.h MeshData). A material's colour is its "_Color" (else "_Tint"); a render queue of 3000 or more, or alpha
-// below 1, is drawn blended after the opaque queues. The sky is the skybox material's "_Tint" (else
-// "_Color"), paling to the horizon, where it meets the fog colour when fog is on.
+// object; Custom the shape's own triangles (Render.h MeshData). A material's colour is its "_Color" (else "_Tint"), its light of its own "_EmissionColor"; a
+// render queue of 3000 or more, or alpha below 1, is drawn blended after the opaque queues. Everything
+// opaque but planes and the track casts a shadow.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@ struct MeshData;
 
 namespace desktop {
 
+class ParticlePool;
+
 class Renderer {
  public:
   Renderer();  // needs a current GL context
@@ -33,9 +37,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Into the bound framebuffer, over the whole `width` x `height` viewport.
+  // Into the bound framebuffer, over the whole `width` x `height` viewport. `realTime` in seconds steps the
+  // particles and the clouds.
   void Draw(engine::World& world, int width, int height, double realTime);
-  int drawCalls() const { return drawCalls_; }
+  int drawCalls() const { return drawCalls_; }          // of the last frame's scene pass (not its shadows)
+  int shadowCasters() const { return shadowCasters_; }  // drawn into the last frame's shadow map
 
  private:
   struct Mesh {
@@ -55,6 +61,7 @@ class Renderer {
     std::uint64_t version = 0;
     bool seen = false;
   };
+  struct Pool;
   // A custom shape uploaded once, kept while its owner lives.
   struct Custom {
     Mesh mesh;
@@ -65,17 +72,18 @@ class Renderer {
   const Custom& CustomOf(const engine::MeshRenderer& r);
   Mesh Upload(const std::vector<float>& vertices);
   void Free(Mesh& m);
+  void PointInstances(std::size_t firstFloat);
+  int Uniform(unsigned program, const char* name) const;
 
-  unsigned program_ = 0;
-  int uMvp_ = -1, uModel_ = -1, uColor_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uFogColor_ = -1,
-      uFogDensity_ = -1, uCamPos_ = -1;
-  unsigned skyProgram_ = 0, skyVao_ = 0;
-  int uSkyInverse_ = -1, uSky_ = -1, uHorizon_ = -1;
+  unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, puffProgram_ = 0;
+  unsigned skyVao_ = 0, puffVao_ = 0, puffVbo_ = 0, instanceVbo_ = 0;
+  unsigned shadowFbo_ = 0, shadowMap_ = 0;
   std::map<int, Mesh> primitives_;
-  std::map<std::uint64_t, Track> tracks_;           // by the spline's object id
+  std::map<std::uint64_t, Track> tracks_;                     // by the spline's object id
+  std::map<std::uint64_t, std::unique_ptr<Pool>> particles_;  // by the particle system's object id
   std::map<const engine::MeshData*, Custom> customs_;
-  std::map<std::uint64_t, double> particleStarts_;  // by the particle system's object id
-  int drawCalls_ = 0;
+  double lastTime_ = -1;
+  int drawCalls_ = 0, shadowCasters_ = 0;
 };
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "desktop/TestDisplay.h"
+#include "desktop/TestScenes.h"
 #include "desktop/Window.h"
 #include "platform/engine/World.h"
 #include "progress/SharedState.h"
@@ -223,6 +224,62 @@ TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
     world.Destroy(o);
     Draw(window);
   }
+}
+
+// At night the lamps carry the picture: the ground under a lamp and ahead of a headlight is lit by them
+// and goes dark when they are switched off, a lit window shines in its own colour either way, and the
+// same lamps by day add nothing.
+TEST(NightRendererTest, LampsAndHeadlightsLightTheNightAndLitWindowsShine) {
+  SA_NEED_DISPLAY();
+  ResetSharedState();
+  engine::World world;
+  world.BuildNow(desktop_test::BuildNightYard);
+  desktop::WindowSettings s;
+  s.hidden = true;
+  s.soundDevice = false;
+  Window window(s);
+  auto draw = [&] {
+    window.Step(world, kFrame);
+    return window.Capture();
+  };
+  // Mean brightness over a small square of the picture.
+  auto bright = [](const Picture& p, int cx, int cy) {
+    double sum = 0;
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x) {
+        const std::uint32_t c = p.At(x, y);
+        sum += int(c >> 16) + int((c >> 8) & 0xff) + int(c & 0xff);
+      }
+    return sum / (13.0 * 13.0 * 3.0);
+  };
+  auto* lamp = world.Find("Lamp")->GetComponent<engine::Light>();
+  auto* beam = world.Find("Headlight")->GetComponent<engine::Light>();
+  const Picture lit = draw();
+  if (const char* dir = std::getenv("SIX_ABOARD_TEST_SHOTS")) {
+    std::string error;
+    window.SavePng(std::filesystem::path(dir) / "night.png", error);
+  }
+  lamp->SetEnabled(false);
+  beam->SetEnabled(false);
+  const Picture dark = draw();
+  // Where the lamp's pool and the beam fall on the ground, and the lit window, in a 1280 x 720 picture.
+  struct Spot {
+    const char* what;
+    int x, y;
+  };
+  ASSERT_EQ(lit.width, 1280);
+  for (const Spot& spot : {Spot{"under the lamp", 380, 360}, Spot{"in the beam", 610, 330}}) {
+    SCOPED_TRACE(spot.what);
+    EXPECT_GT(bright(lit, spot.x, spot.y), bright(dark, spot.x, spot.y) + 8);
+  }
+  EXPECT_GT(dark.At(741, 250) >> 16, 180u);  // the lit window, with every lamp off
+  world.renderSettings().sunIntensity = 1.0f;  // day: the lamps add nothing
+  const Picture dayDark = draw();
+  lamp->SetEnabled(true);
+  beam->SetEnabled(true);
+  const Picture dayLit = draw();
+  EXPECT_NEAR(bright(dayLit, 610, 330), bright(dayDark, 610, 330), 1.0);
+  ResetSharedState();
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ inline constexpr glm::vec4 kPlayButton{0.95f, 0.55f, 0.10f, 1.0f};
 inline constexpr glm::vec4 kGaragePanel{0.10f, 0.50f, 0.20f, 1.0f};
 inline constexpr glm::vec2 kPlayButtonCentre{640.0f, 260.0f};  // canvas space
 
+// A yard at night: dark sky and ground, a lamp post with a point light ("Lamp"), a shed with a lit window
+// (emissive, "Window") and an engine whose headlight ("Headlight", a spot) lights the ground ahead; the
+// camera ("MainCamera") looks along +z from beside the line.
+void BuildNightYard(engine::World& w);
+inline constexpr glm::vec4 kLitWindow{1.0f, 0.8f, 0.35f, 1.0f};
+
 // "Menu" (0) and "Garage" (1).
 std::vector<engine::SceneEntry> MenuAndGarage();
 

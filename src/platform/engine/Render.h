@@ -20,10 +20,18 @@ class Camera : public Component {
   int depth = 0;  // the enabled camera with the highest depth (then the latest) is drawn last and wins
 };
 
+// A directional light is the sun (the first enabled one casts the shadows) and shines along its object's
+// forward; point and spot lights are lamps and headlights, reaching `range` metres from their object, a spot
+// within `spotAngle` degrees (the whole cone) of its forward. The sun's part at night is RenderSettings'.
 class Light : public Component {
  public:
+  enum class Type { Directional, Point, Spot };
+  Type type = Type::Directional;
   glm::vec4 color{1.0f};
   float intensity = 1.0f;
+  float range = 10.0f;
+  float spotAngle = 40.0f;
+  bool halo = true;  // a lamp's glow drawn around it where it shines at night
 };
 
 // Shared between renderers: changing it changes every renderer that uses it.
@@ -33,7 +41,8 @@ class Material {
   std::string name;
   int renderQueue = 2000;
 
-  // Named colour properties such as "_Tint"; an unset property reads as opaque white.
+  // Named colour properties such as "_Tint"; an unset property reads as opaque white. "_EmissionColor" makes
+  // a surface give light of its own (lit windows, lamps), unshaded and seen through the dark.
   glm::vec4 GetColor(const std::string& property) const;
   void SetColor(const std::string& property, glm::vec4 value) { colors_[property] = value; }
   bool HasColor(const std::string& property) const { return colors_.count(property) != 0; }
@@ -57,23 +66,35 @@ class MeshRenderer : public Component {
   enum class Primitive { Box, Cylinder, Sphere, Plane, Ribbon, Custom };
   Primitive primitive = Primitive::Box;
   MeshDataRef mesh;  // drawn when the primitive is Custom
+  bool castShadows = true;  // planes and ribbons never do; the ground is a custom shape that should not
   std::vector<MaterialRef> materials;
   MaterialRef sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
 };
 
+// The scene's air and light. Day is the default; a night scene turns `sunIntensity` down (the moon), the
+// ambient and sky dark, and its lamps, headlights and lit windows then carry the picture.
 struct RenderSettings {
   bool fog = false;
   glm::vec4 fogColor{0.5f, 0.5f, 0.5f, 1.0f};
   float fogDensity = 0.01f;
-  MaterialRef skybox;  // its "_Tint" colour tints the sky
+  MaterialRef skybox;  // its "_Tint" colour tints the sky overhead; the horizon takes the fog colour
+  glm::vec4 ambientLight{0.47f, 0.49f, 0.53f, 1.0f};  // light from everywhere, added to every lit surface
+  float sunIntensity = 1.0f;  // scales the sun (the first directional light), 0 ... 1
+  float cloudCover = 0.35f;   // share of the sky under cloud, 0 ... 1
+  bool night = false;         // stars and a moon instead of the sun's disc; lamps glow
 
   // The current world's settings, for components (which do not see the world).
   static RenderSettings& Current();
 };
 
+// What the frontend draws for a playing system: a burst (not looping) is thrown out once, a looping one is
+// a steady stream from the object's place, rising from its up axis.
 class ParticleSystem : public Component {
  public:
-  float duration = 1.0f;  // seconds a non-looping burst lasts
+  enum class Look { Fire, Smoke, Steam, Dust };
+  Look look = Look::Fire;  // a fire burst also raises dust around it
+  float duration = 1.0f;   // seconds a non-looping burst lasts, or a puff of a stream lives
+  float rate = 12.0f;      // puffs a second of a stream
   bool loop = false;
   bool playOnAwake = false;
   void Play();
