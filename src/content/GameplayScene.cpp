@@ -16,7 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 #include "content/ModelKit.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"

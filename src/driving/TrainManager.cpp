@@ -8,7 +8,7 @@
 #include "driving/TrainCarManager.h"
 #include "screens/GUIManager.h"
 #include "trackside/GameOverTrigger.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 
 
 namespace {

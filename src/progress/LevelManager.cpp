@@ -7,7 +7,7 @@
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 
 
 namespace {
