@@ -6,7 +6,7 @@
 #include "driving/GameOver.h"
 #include "driving/SplineController.h"
 #include "driving/TrainCarManager.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 #include "trackside/GameOverTrigger.h"
 #include "progress/SoundSlots.h"
 
@@ -102,7 +102,7 @@ void TrainManager::SelectBand(int band) {
 
 void TrainManager::FixedUpdate() {
   // 1. Pause hold: Brake mirrors the screen controller's hold flag within the physics step.
-  if (GUIManager::Instance()->pause) {
+  if (ScreenRequests::Instance()->pause) {
     Brake = true;
     SpeedSlider->SetValue(0.0f);
     Speed = SplineController::staticspeed = 0.0f;

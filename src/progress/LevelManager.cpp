@@ -6,7 +6,7 @@
 #include "driving/AutoTrainSttings.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 #include "progress/SoundSlots.h"
 
 
@@ -93,7 +93,7 @@ void LevelManager::ActivateLayout() {
   const LevelRow* row = FindLevel(shared.Choice.level);
   // Without a layout the state never becomes GAME and the loading screen would wait forever.
   if (!row) {
-    if (auto gui = GUIManager::Instance())
+    if (auto gui = ScreenRequests::Instance())
       gui->GiveUpLoading("no level layout for the chosen level " + std::to_string(shared.Choice.level));
     return;
   }
@@ -119,5 +119,5 @@ void LevelManager::ChooseCamera() {
 
 void LevelManager::Update() {
   ChooseCamera();
-  SetActive(Canvas, !GUIManager::Instance()->pause);
+  SetActive(Canvas, !ScreenRequests::Instance()->pause);
 }

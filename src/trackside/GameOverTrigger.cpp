@@ -3,7 +3,7 @@
 #include "driving/TrainManager.h"
 #include "platform/engine/Animation.h"
 #include "progress/LevelTable.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 #include "station/levelCompleteTrigger.h"
 #include "station/passengers.h"
 #include "util/SceneRefs.h"
@@ -48,7 +48,7 @@ void GameOverTrigger::Update() {
   if (timeDelay <= kCountdown) timeDelay -= engine::Time::deltaTime();
   if (timeDelay <= 0.0f) {
     TrainManager::Brake = true;
-    if (auto gui = GUIManager::Instance()) gui->GameOver();
+    if (auto gui = ScreenRequests::Instance()) gui->GameOver();
     timeDelay = kIdle;
   }
 }
