@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "audio/SoundManager.h"
 #include "driving/AutoTrainSttings.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
 #include "progress/ScreenRequests.h"
+#include "progress/SoundSources.h"
 #include "progress/SoundSlots.h"
 
 
@@ -101,7 +101,7 @@ void LevelManager::ActivateLayout() {
   SetActive(Layout(row->layout), true);
   if (!row->replaces.empty()) SetActive(Layout(row->replaces), false);
   SetActive(Canvas, true);
-  if (auto sound = SoundManager::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
+  if (auto sound = SoundSources::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
     sound->s1[kHorn]->Play();
   if (row->holdsOtherTrains)
     if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
