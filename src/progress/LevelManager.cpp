@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "driving/AutoTrainSttings.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
+#include "progress/OtherTrainsSwitch.h"
 #include "progress/ScreenRequests.h"
 #include "progress/SoundSources.h"
 #include "progress/SoundSlots.h"
@@ -104,7 +104,7 @@ void LevelManager::ActivateLayout() {
   if (auto sound = SoundSources::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
     sound->s1[kHorn]->Play();
   if (row->holdsOtherTrains)
-    if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
+    if (auto settings = OtherTrainsSwitch::Instance()) settings->AutoTrain = false;
 }
 
 // The cameras are looked up only when the choice changes; a missing one is skipped.
