@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "audio/SoundManager.h"
+#include "progress/CrashFlags.h"
 #include "driving/GameOver.h"
 #include "driving/SplineController.h"
 #include "driving/TrainCarManager.h"
 #include "progress/ScreenRequests.h"
-#include "trackside/GameOverTrigger.h"
 #include "progress/SoundSlots.h"
 
 
@@ -135,7 +135,7 @@ void TrainManager::FixedUpdate() {
 
 void TrainManager::Update() {
   // The object goes at the end of the frame; the brake step still runs in this one.
-  if (auto crash = GameOverTrigger::Instance(); crash && crash->traindestroy) engine::Destroy(gameObject());
+  if (auto crash = CrashFlags::Instance(); crash && crash->traindestroy) engine::Destroy(gameObject());
   if (GameOver::brake) Brake = true;
   if (Brake) BrakeSequence();
 }

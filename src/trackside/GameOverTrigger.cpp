@@ -16,7 +16,10 @@ void SetWalk(engine::GameObject& group, int child, const char* parameter, int va
 }
 }  // namespace
 
-void GameOverTrigger::Awake() { instance = this; }
+void GameOverTrigger::Awake() {
+  instance = this;
+  CrashFlags::instance = this;
+}
 
 void GameOverTrigger::Start() { timeDelay = kIdle; }
 
