@@ -22,7 +22,10 @@ bool ShowFaces(int value, const engine::Ref<engine::GameObject>& onTick, const e
 }
 }  // namespace
 
-void SoundManager::Awake() { instance = this; }
+void SoundManager::Awake() {
+  instance = this;
+  SoundSources::instance = this;
+}
 
 // A fresh store starts with both switches on; a stored choice is the player's and outlives scene loads and
 // launches.

@@ -5,19 +5,17 @@
 // Music slots of m1: 0 menu music. The switches act on every source of the lists.
 #pragma once
 
-#include <vector>
-
 #include "progress/SharedState.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Services.h"
+#include "progress/SoundSources.h"
 
-class SoundManager : public engine::Component {
+class SoundManager : public SoundSources {
  public:
   static constexpr engine::Ref<SoundManager>& instance = shared.SoundManager.instance;
   static engine::Ref<SoundManager> Instance() { return instance; }
 
-  std::vector<engine::Ref<engine::AudioSource>> s1;  // sound effects
-  std::vector<engine::Ref<engine::AudioSource>> m1;  // music
+  // s1 and m1, the source lists, are declared in SoundSources.
   engine::Ref<engine::GameObject> SoundOnTick, SoundOfTick;
   engine::Ref<engine::GameObject> MusicOnTick, MusicOfTick;
 

@@ -16,8 +16,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
-#include "audio/SoundSlots.h"
 #include "content/HudLines.h"
+#include "progress/SoundSlots.h"
 #include "content/ModelKit.h"
 #include "content/Scenery.h"
 #include "driving/AutoTrainMove.h"

@@ -1,7 +1,10 @@
 #include "driving/AutoTrainSttings.h"
 
 
-void AutoTrainSttings::Awake() { instance = this; }
+void AutoTrainSttings::Awake() {
+  instance = this;
+  OtherTrainsSwitch::instance = this;
+}
 
 void AutoTrainSttings::Start() { AutoTrain = false; }
 

@@ -5,13 +5,14 @@
 #include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Services.h"
+#include "progress/OtherTrainsSwitch.h"
 
-class AutoTrainSttings : public engine::Component {
+class AutoTrainSttings : public OtherTrainsSwitch {
  public:
   static constexpr engine::Ref<AutoTrainSttings>& instance = shared.AutoTrainSttings.instance;
   static engine::Ref<AutoTrainSttings> Instance() { return instance; }
 
-  bool AutoTrain = false;
+  // AutoTrain, the switch, is declared in OtherTrainsSwitch.
 
   void Awake() override;
   void Start() override;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "progress/Controls.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 
 namespace {
 void Screens(const char* operation) {
-  if (auto gui = GUIManager::Instance()) gui->CallOperation(operation);
+  if (auto gui = ScreenRequests::Instance()) gui->CallOperation(operation);
 }
 }  // namespace
 

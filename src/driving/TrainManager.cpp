@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "audio/SoundManager.h"
+#include "progress/CrashFlags.h"
 #include "driving/GameOver.h"
 #include "driving/SplineController.h"
 #include "driving/TrainCarManager.h"
-#include "screens/GUIManager.h"
-#include "trackside/GameOverTrigger.h"
-#include "audio/SoundSlots.h"
+#include "progress/ScreenRequests.h"
+#include "progress/SoundSlots.h"
 
 
 namespace {
@@ -102,7 +102,7 @@ void TrainManager::SelectBand(int band) {
 
 void TrainManager::FixedUpdate() {
   // 1. Pause hold: Brake mirrors the screen controller's hold flag within the physics step.
-  if (GUIManager::Instance()->pause) {
+  if (ScreenRequests::Instance()->pause) {
     Brake = true;
     SpeedSlider->SetValue(0.0f);
     Speed = SplineController::staticspeed = 0.0f;
@@ -135,7 +135,7 @@ void TrainManager::FixedUpdate() {
 
 void TrainManager::Update() {
   // The object goes at the end of the frame; the brake step still runs in this one.
-  if (auto crash = GameOverTrigger::Instance(); crash && crash->traindestroy) engine::Destroy(gameObject());
+  if (auto crash = CrashFlags::Instance(); crash && crash->traindestroy) engine::Destroy(gameObject());
   if (GameOver::brake) Brake = true;
   if (Brake) BrakeSequence();
 }

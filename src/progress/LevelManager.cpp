@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "audio/SoundManager.h"
-#include "driving/AutoTrainSttings.h"
 #include "platform/engine/Render.h"
 #include "progress/GameManager.h"
-#include "screens/GUIManager.h"
-#include "audio/SoundSlots.h"
+#include "progress/OtherTrainsSwitch.h"
+#include "progress/ScreenRequests.h"
+#include "progress/SoundSources.h"
+#include "progress/SoundSlots.h"
 
 
 namespace {
@@ -93,7 +93,7 @@ void LevelManager::ActivateLayout() {
   const LevelRow* row = FindLevel(shared.Choice.level);
   // Without a layout the state never becomes GAME and the loading screen would wait forever.
   if (!row) {
-    if (auto gui = GUIManager::Instance())
+    if (auto gui = ScreenRequests::Instance())
       gui->GiveUpLoading("no level layout for the chosen level " + std::to_string(shared.Choice.level));
     return;
   }
@@ -101,10 +101,10 @@ void LevelManager::ActivateLayout() {
   SetActive(Layout(row->layout), true);
   if (!row->replaces.empty()) SetActive(Layout(row->replaces), false);
   SetActive(Canvas, true);
-  if (auto sound = SoundManager::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
+  if (auto sound = SoundSources::Instance(); sound && sound->s1.size() > kHorn && sound->s1[kHorn])
     sound->s1[kHorn]->Play();
   if (row->holdsOtherTrains)
-    if (auto settings = AutoTrainSttings::Instance()) settings->AutoTrain = false;
+    if (auto settings = OtherTrainsSwitch::Instance()) settings->AutoTrain = false;
 }
 
 // The cameras are looked up only when the choice changes; a missing one is skipped.
@@ -119,5 +119,5 @@ void LevelManager::ChooseCamera() {
 
 void LevelManager::Update() {
   ChooseCamera();
-  SetActive(Canvas, !GUIManager::Instance()->pause);
+  SetActive(Canvas, !ScreenRequests::Instance()->pause);
 }

@@ -20,14 +20,18 @@ class AdsController;
 class AdvertCalls;
 class AutoHorn;
 class AutoTrainSttings;
+class CrashFlags;
 class GameManager;
 class GameOverTrigger;
 class GUIManager;
 struct GameConfig;
 class LevelManager;
+class OtherTrainsSwitch;
 class ScoreManager;
+class ScreenRequests;
 class SliderPopUp;
 class SoundManager;
+class SoundSources;
 class levelCompleteTrigger;
 class passengers;
 
@@ -121,6 +125,12 @@ struct SharedState {
   struct { engine::Ref<::AutoHorn> instance; } AutoHorn;
   struct { engine::Ref<::SliderPopUp> instance; } SliderPopUp;
   struct { engine::Ref<::ScoreManager> instance; } ScoreManager;
+  // The same singletons as the folders below them see them (progress/ScreenRequests.h and its kind),
+  // each set in the Awake of the class that implements it.
+  struct { engine::Ref<::ScreenRequests> instance; } ScreenRequests;
+  struct { engine::Ref<::SoundSources> instance; } SoundSources;
+  struct { engine::Ref<::OtherTrainsSwitch> instance; } OtherTrainsSwitch;
+  struct { engine::Ref<::CrashFlags> instance; } CrashFlags;
 };
 
 // The process's one holder.

@@ -84,6 +84,7 @@ std::span<const engine::Operation> GUIManager::Operations() const {
 
 void GUIManager::Awake() {
   instance = this;
+  ScreenRequests::instance = this;
   engine::ApplicationEvents::Current().focusChanged.AddListener<&GUIManager::OnFocusChanged>(*this);
 }
 

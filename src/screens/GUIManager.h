@@ -22,9 +22,10 @@
 #include "platform/engine/UI.h"
 #include "progress/LevelTable.h"
 #include "progress/SceneIndex.h"
+#include "progress/ScreenRequests.h"
 #include "progress/SharedState.h"
 
-class GUIManager : public engine::Component {
+class GUIManager : public ScreenRequests {
  public:
   using Object = engine::Ref<engine::GameObject>;
 
@@ -51,7 +52,7 @@ class GUIManager : public engine::Component {
   Object TrainMenuPlus, TrainMenuMinus;             // garage arrows (with a Button)
   Object Train1, Train2, Train3, Train4;            // garage select buttons
   Object loadingscreen;
-  bool pause = false;                // a pause, game-over, level-complete or loading panel covers the level
+  // The hold flag `pause` is declared in ScreenRequests, where the level code reads it.
   std::int32_t oldtrainnumber = -1;  // garage train whose select button was last shown; -1 none yet
   Object level2lock, level3lock, level4lock, level5lock, level6lock, level7lock, level8lock, level9lock;
   bool mainMeeeeoow = false;  // a level was completed since the menu scene was last opened
@@ -132,8 +133,8 @@ class GUIManager : public engine::Component {
   void OnRestart();
   void OnNextLevel();
   void OnMainMenu();
-  void LevelComplete();
-  void GameOver();
+  void LevelComplete() override;
+  void GameOver() override;
   void camera1();
   void camera2();
   void camera3();
@@ -152,9 +153,7 @@ class GUIManager : public engine::Component {
   void _OKShare();
   void _z_Privacylink();
 
-  // Something the loading screen waits for will never come (a scene that did not load, a level with no
-  // layout): logs `why` and goes back to the main menu.
-  void GiveUpLoading(const std::string& why);
+  void GiveUpLoading(const std::string& why) override;
 
  private:
   // A running level pauses when the application loses the focus, as on a phone sent to the background.

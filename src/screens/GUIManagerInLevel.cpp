@@ -1,6 +1,6 @@
 // The in-level screens: the HUD buttons (pause, cameras, horn), the pause, game-over and level-complete
 // panels, the two calls the gameplay components make when a level ends, and the pause on focus loss.
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 #include "driving/TrainManager.h"
 #include "platform/engine/Audio.h"
 #include "progress/GameManager.h"

@@ -16,7 +16,7 @@
 #include "progress/GameManager.h"
 #include "screens/GUIManager.h"
 #include "screens/ScreenCalls.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 
 using namespace screens;
 

@@ -4,7 +4,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "rewards/AdvertCalls.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 
 namespace screens {
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Animation.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/LevelTable.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 #include "station/levelCompleteTrigger.h"
 #include "util/Balance.h"
 
@@ -68,7 +68,7 @@ void passengers::levelComplete() {
   auto& store = engine::Prefs();
   store.SetInt("totalscore", AddBalance(store.GetInt("totalscore", 0), levelscore));
   store.SetInt("totalgems", AddBalance(store.GetInt("totalgems", 0), LevelGems));
-  if (auto gui = GUIManager::Instance()) gui->LevelComplete();
+  if (auto gui = ScreenRequests::Instance()) gui->LevelComplete();
 }
 
 std::span<const engine::Operation> passengers::Operations() const {

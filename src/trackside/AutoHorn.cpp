@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "trackside/HintCountdown.h"
-#include "audio/SoundSlots.h"
+#include "progress/SoundSlots.h"
 
 namespace {
 using sound_slots::kHorn;

@@ -3,7 +3,7 @@
 #include "driving/TrainManager.h"
 #include "platform/engine/Animation.h"
 #include "progress/LevelTable.h"
-#include "screens/GUIManager.h"
+#include "progress/ScreenRequests.h"
 #include "station/levelCompleteTrigger.h"
 #include "station/passengers.h"
 #include "util/SceneRefs.h"
@@ -16,7 +16,10 @@ void SetWalk(engine::GameObject& group, int child, const char* parameter, int va
 }
 }  // namespace
 
-void GameOverTrigger::Awake() { instance = this; }
+void GameOverTrigger::Awake() {
+  instance = this;
+  CrashFlags::instance = this;
+}
 
 void GameOverTrigger::Start() { timeDelay = kIdle; }
 
@@ -49,7 +52,7 @@ void GameOverTrigger::Update() {
   if (timeDelay <= 0.0f) {
     TrainManager::Brake = true;
     cause = what;
-    if (auto gui = GUIManager::Instance()) gui->GameOver();
+    if (auto gui = ScreenRequests::Instance()) gui->GameOver();
     timeDelay = kIdle;
   }
 }

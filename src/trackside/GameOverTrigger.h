@@ -11,8 +11,9 @@
 #include "progress/SharedState.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Services.h"
+#include "progress/CrashFlags.h"
 
-class GameOverTrigger : public engine::Component {
+class GameOverTrigger : public CrashFlags {
  public:
   static constexpr float kIdle = 10.0f;
   static constexpr float kCountdown = 0.5f;
@@ -23,7 +24,7 @@ class GameOverTrigger : public engine::Component {
 
   std::string Blast;                   // template of the explosion; one copy a crash
   engine::Ref<engine::GameObject> target;  // where the explosion copy goes
-  bool traindestroy = false;
+  // traindestroy, the scene flag, is declared in CrashFlags.
   float timeDelay = kIdle;
   CrashCause what = CrashCause::Rock;
 

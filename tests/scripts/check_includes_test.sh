@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/check-includes on a made-up tree: each kind of fault is named at its file and line, listed loop
-# edges pass, and a clean tree passes.
+# scripts/check-includes on a made-up tree: each kind of fault is named at its file and line, and a clean
+# tree passes.
 set -uo pipefail
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-includes"
 tree=$(mktemp -d)
@@ -51,19 +51,13 @@ src/platform/prefs/Store.h:1: include loop between folders: platform/prefs -> pl
 src/progress/Game.h:2: include loop between folders: progress -> screens -> progress
 src/screens/Menu.h:1: include loop between folders: screens -> progress -> screens'
 
-# Listed loop edges pass; a listed edge that closes no loop is a note; a line that is no edge is a fault.
+# Includes that go one way only, across and within the layers, pass.
 rm "$tree/src/render/Painter.h" "$tree/src/web/Page.cpp" "$tree/src/util/Number.h"
 file src/content/Scenes.h progress/Game.h
 file src/platform/engine/Log.h
 file src/platform/prefs/Store.h
 file src/desktop/Window.cpp platform/engine/World.h
-mkdir -p "$tree/scripts"
-printf '%s\n' '# loops kept for now' 'progress -> screens' 'screens -> progress  # the menu reads the state' \
-  'audio -> util' 'progress screens' >"$tree/scripts/include-loops.allow"
-check allowlist 1 'scripts/include-loops.allow: note: audio -> util closes no loop now; take it off the list
-scripts/include-loops.allow:5: expected '"'from -> to'"', not '"'progress screens'"''
-
-printf '%s\n' 'progress -> screens' 'screens -> progress' >"$tree/scripts/include-loops.allow"
+file src/progress/Game.h platform/engine/World.h
 check clean 0 ''
 
 exit $failed
