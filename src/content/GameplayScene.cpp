@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/SoundManager.h"
+#include "content/ChaseCamera.h"
 #include "content/HudLines.h"
 #include "progress/SoundSlots.h"
 #include "content/ModelKit.h"
@@ -471,17 +472,22 @@ class LevelBuilder {
       AttachPassenger(doors);
     }
 
-    GameObject& cameras = w_.CreateObject(name + " Cameras", &loco);
-    struct View { const char* tag; glm::vec3 at; glm::vec3 lookAt; };
-    // The locomotive faces local +z: the main camera watches the train go by from the side, the second
-    // looks back at the locomotive from ahead of it, the third from high above.
-    const View views[] = {{"MainCamera", {-22, 9, 0}, {10, -4, 0}}, {"Sidecam", {-9, 4.5f, 24}, {0, 1.5f, 0}},
-                          {"Topcam", {-20, 30, 16}, {0, 0, 2}}};
+    // The gameplay cameras place themselves from the locomotive's place on the track each frame, so they
+    // sit beside the train rather than on it: the chase view behind and above, looking down the line; the
+    // side view off the left of the line, on the sunlit side; the view from above, a little behind.
+    GameObject& cameras = w_.CreateObject(name + " Cameras", &layout_);
+    struct View { const char* tag; ChaseCamera::View view; };
+    const View views[] = {{"MainCamera", {}},
+                          {"Sidecam", {4.0f, 4.5f, -22.0f, 0.0f, 1.5f}},
+                          {"Topcam", {20.0f, 38.0f, -8.0f, 30.0f, 0.0f}}};
     for (const View& v : views) {
       GameObject& cam = w_.CreateObject(std::string(v.tag), &cameras);
       cam.SetTag(v.tag);
-      cam.transform().SetLocalPosition(v.at);
-      cam.transform().SetLocalRotation(Facing(v.at, v.lookAt));
+      auto& chase = cam.AddComponent<ChaseCamera>();
+      chase.Target = cars[0]->Waggon.get();
+      chase.view = v.view;
+      if (std::string_view(v.tag) == "MainCamera")
+        for (const TunnelData& t : level_.tunnels) chase.tunnels.push_back({t.from.position, t.to.position, t.width});
       cam.AddComponent<engine::Camera>().SetEnabled(std::string_view(v.tag) == "MainCamera");
     }
 

@@ -362,20 +362,35 @@ void ModelKit::SpeedBoard(GameObject& zone, vec3 at) {
   Part(m, Primitive::Box, {0.5f, 0.5f, 0.16f}, {0, 2.9f, 0}, Paint("Black", {0.1f, 0.1f, 0.1f, 1}), Turn(45, {0, 0, 1}));
 }
 
-void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height, bool hill) {
+void ModelKit::TunnelMouths(GameObject& root, float length, float width, float height, bool withHill) {
   if (!building_) return;
-  // A hill over the bore, with a dark portal face at each end; narrow enough that the side camera, 22 m
-  // off the line, stays outside it.
-
+  // A hill over an open bore, with a stone portal round each mouth; narrow enough that the side camera,
+  // 22 m off the line, stays outside it. The bore is lined dark so its mouths read as openings, and no
+  // part of the hill reaches into it, so a camera following the train through meets no solid.
+  const engine::MaterialRef hill = Paint("Hill", {0.36f, 0.45f, 0.26f, 1});
   const engine::MaterialRef stone = Paint("Tunnel", {0.25f, 0.22f, 0.2f, 1});
   const engine::MaterialRef bore = Paint("Bore", {0.04f, 0.04f, 0.05f, 1});
   using P = Primitive;
-  if (hill)
-    Part(root, P::Sphere, {length + 20.0f, height * 2.6f, std::min(width * 2.0f, 36.0f)}, {0, 0, 0},
-         Paint("Hill", {0.36f, 0.45f, 0.26f, 1}));
-  Part(root, P::Box, {length + 0.4f, height, width}, {0, height * 0.5f, 0}, stone);
-  for (float x : {-0.5f, 0.5f})
-    Part(root, P::Box, {0.6f, height * 0.7f, width * 0.55f}, {x * (length + 0.5f), height * 0.35f, 0}, bore);
+  const float span = length + 0.4f, wall = 0.6f;
+  const float boreWidth = width * 0.55f, boreHeight = height * 0.7f;
+  // Two flanks beside the bore and a cap on its roof: one hill round it would close the mouths. Where the
+  // ground itself rises over the line, it is the hill.
+  const float outer = boreWidth * 0.5f + wall, flank = std::min(width * 0.45f, 8.0f), roof = boreHeight + wall;
+  if (withHill) {
+    for (float z : {-1.0f, 1.0f})
+      Part(root, P::Sphere, {span, height * 2.6f, flank * 2.0f}, {0, 0, z * (outer + flank)}, hill);
+    Part(root, P::Sphere, {span, height * 0.8f, (outer + flank) * 2.0f}, {0, roof + height * 0.4f, 0}, hill);
+  }
+  for (float z : {-1.0f, 1.0f})
+    Part(root, P::Box, {span, boreHeight, wall}, {0, boreHeight * 0.5f, z * (boreWidth + wall) * 0.5f}, bore);
+  Part(root, P::Box, {span, wall, boreWidth + 2 * wall}, {0, boreHeight + wall * 0.5f, 0}, bore);
+  const float pillar = (width - boreWidth) * 0.5f;
+  for (float x : {-0.5f, 0.5f}) {
+    const float at = x * (span + wall);
+    for (float z : {-1.0f, 1.0f})
+      Part(root, P::Box, {wall, boreHeight, pillar}, {at, boreHeight * 0.5f, z * (boreWidth + pillar) * 0.5f}, stone);
+    Part(root, P::Box, {wall, height - boreHeight, width}, {at, (height + boreHeight) * 0.5f, 0}, stone);
+  }
 }
 
 void ModelKit::Ground(GameObject& parent, glm::vec2 min, glm::vec2 max) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "content/GameplayScene.h"
 #include "desktop/AdvertPainter.h"
 #include "desktop/TestDisplay.h"
 #include "desktop/TestScenes.h"
@@ -520,6 +521,38 @@ TEST_F(LevelWindowTest, FocusLossPausesTheRunningLevelAndLetsGoOfHeldKeys) {
   desktop::PushFocusLost();
   window.Step(world, kFrame);
   EXPECT_EQ(GameManager::Instance()->mainstate, MainStates::MENU);
+}
+
+
+// Level 3 driven flat out meets its crossing train: the frame a quarter of a second after the crash shows
+// the explosion's hot colours in the middle of the picture, from the chase view, before the game-over panel.
+TEST(CrashWindowTest, TheChaseViewShowsTheExplosion) {
+  SA_NEED_DISPLAY();
+  ResetSharedState();
+  static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
+  engine::World world;
+  world.BuildNow([&](engine::World& w) { content::BuildGameplayScene(w, levels, {3, 1}); });
+  Window window(Hidden());
+  auto& throttle = *world.Find(content::kHudName)->transform().Find(content::kThrottleName)->gameObject().GetComponent<engine::Slider>();
+  int sinceBlast = -1;
+  for (int frame = 0; frame < 60 * 240 && sinceBlast < 15; ++frame) {
+    if (frame == 60 * 9) world.input().DragSlider(throttle, 5.0f);
+    ASSERT_TRUE(window.Step(world, kFrame));
+    if (sinceBlast >= 0 || world.Find("Blast(Clone)")) ++sinceBlast;
+  }
+  ASSERT_EQ(sinceBlast, 15) << "no crash";
+  EXPECT_NE(GameManager::Instance()->mainstate, MainStates::GAMEOVER);
+  const Picture p = window.Capture();
+  int hot = 0;
+  for (int y = p.height / 5; y < p.height * 4 / 5; y += 2)
+    for (int x = p.width / 4; x < p.width * 3 / 4; x += 2) {
+      const std::uint32_t c = p.At(x, y);
+      const int r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+      hot += r > 200 && g > 60 && b < 90;  // fire yellow to orange
+    }
+  EXPECT_GT(hot, 150);
+  Keep(window, "crash");
+  ResetSharedState();
 }
 
 }  // namespace
