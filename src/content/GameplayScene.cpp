@@ -288,7 +288,9 @@ void AttachHornZone(GameObject& zone, GameObject& hint) { zone.AddComponent<Auto
 
 void AttachHintZone(GameObject& zone, GameObject& hint) { zone.AddComponent<SliderPopUp>().HoldSlider = &hint; }
 
-void AttachJunctionHintZone(GameObject& zone, GameObject& hint) { zone.AddComponent<JunctionPopUp>().ThrowLever = &hint; }
+void AttachJunctionHintZone(GameObject& zone, GameObject& hint) {
+  zone.AddComponent<JunctionPopUp>().ThrowLever = &hint;
+}
 
 // Tunnel: the bright values are the open-air sky, sun and fog the scene starts with; under cover it dims
 // to a dusk rather than to black, so the line stays readable.
@@ -901,7 +903,8 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   brakeButton.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
   pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
 
-  SceneParts parts{w, kit, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &throwLever, &sun, sky, {}, {}, {}};
+  SceneParts parts{w,           kit,        paint, &throttle, &lever, &hud, &applyBrake, &holdSlider,
+                   &throwLever, &sun,       sky,   {},        {},     {}};
   parts.stationCameras.assign(StationCameraSlots(), nullptr);
   parts.stationTargets.assign(StationCameraSlots(), nullptr);
 
