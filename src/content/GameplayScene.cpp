@@ -21,6 +21,7 @@
 #include "progress/SoundSlots.h"
 #include "content/ModelKit.h"
 #include "content/Scenery.h"
+#include "content/StationSigns.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/AutoTrainSttings.h"
 #include "driving/CabKeys.h"
@@ -55,6 +56,7 @@
 #include "trackside/DT_05.h"
 #include "trackside/DT_06.h"
 #include "trackside/GameOverTrigger.h"
+#include "trackside/JunctionPopUp.h"
 #include "trackside/SliderPopUp.h"
 #include "trackside/TrafficLight.h"
 #include "trackside/TrafficLightRealistic.h"
@@ -286,6 +288,10 @@ void AttachHornZone(GameObject& zone, GameObject& hint) { zone.AddComponent<Auto
 
 void AttachHintZone(GameObject& zone, GameObject& hint) { zone.AddComponent<SliderPopUp>().HoldSlider = &hint; }
 
+void AttachJunctionHintZone(GameObject& zone, GameObject& hint) {
+  zone.AddComponent<JunctionPopUp>().ThrowLever = &hint;
+}
+
 // Tunnel: the bright values are the open-air sky, sun and fog the scene starts with; under cover it dims
 // to a dusk rather than to black, so the line stays readable.
 void AttachTunnel(GameObject& zone, const engine::MaterialRef& sky, engine::Light& sun, const ThemeLook& look) {
@@ -345,6 +351,7 @@ struct SceneParts {
   GameObject* hud;
   GameObject* applyBrakeHint;
   GameObject* holdSliderHint;
+  GameObject* throwLeverHint;
   engine::Light* sun;
   engine::MaterialRef sky;
   std::vector<GameObject*> stationCameras;  // StationCameraSlots() entries
@@ -553,6 +560,8 @@ class LevelBuilder {
     }
     for (const ZoneData& z : level_.hornZones) AttachHornZone(Zone(w_, "HornZone", layout_, level_, z), *parts_.applyBrakeHint);
     for (const ZoneData& z : level_.hintZones) AttachHintZone(Zone(w_, "SliderZone", layout_, level_, z), *parts_.holdSliderHint);
+    for (const ZoneData& z : JunctionHintZones(level_))
+      AttachJunctionHintZone(Zone(w_, "JunctionHintZone", layout_, level_, z), *parts_.throwLeverHint);
   }
 
   void Crossings() {
@@ -696,6 +705,7 @@ class LevelBuilder {
     Look(w_, platform, P::Box, {40, 1, 8}, parts_.paint.platform, {0, 0.5f, 0});
     parts_.kit.Shelter(platform);
     scenery_.NameBoard(platform, s.name);
+    BuildStationSigns(w_, parts_.kit, layout_, level_);
 
     if (boarding == Boarding::Doors) {
       for (int k = 0; k < 6; ++k) {
@@ -881,8 +891,10 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   // The hints sit below the line the train runs on, between the lever and the brake.
   GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.4f}, {0, 0}, "Brake! Hold the red button");
   GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.4f}, {0, -70}, "Slide the throttle up to go");
+  GameObject& throwLever = Label(w, "ThrowLeverHint", hud, {0.5f, 0.4f}, {0, -140}, "Junction ahead: throw the lever");
   applyBrake.SetActive(false);
   holdSlider.SetActive(false);
+  throwLever.SetActive(false);
 
   // Cab controls: the brake and pause buttons act through one GameOver without a zone.
   GameObject& cabObject = w.CreateObject("CabControls");
@@ -894,7 +906,8 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   brakeButton.onRelease.push_back(engine::Binding::To(cab, "NoBreak"));
   pause.GetComponent<engine::Button>()->onClick.push_back(engine::Binding::To(cab, "PauseButton"));
 
-  SceneParts parts{w, kit, paint, &throttle, &lever, &hud, &applyBrake, &holdSlider, &sun, sky, {}, {}, {}};
+  SceneParts parts{w,           kit,        paint, &throttle, &lever, &hud, &applyBrake, &holdSlider,
+                   &throwLever, &sun,       sky,   {},        {},     {}};
   parts.stationCameras.assign(StationCameraSlots(), nullptr);
   parts.stationTargets.assign(StationCameraSlots(), nullptr);
 

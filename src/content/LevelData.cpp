@@ -556,6 +556,23 @@ std::vector<RouteLeg> RouteLegs(const LevelData& level) {
   return legs;
 }
 
+std::vector<ZoneData> JunctionHintZones(const LevelData& level) {
+  const std::vector<RouteLeg> legs = RouteLegs(level);
+  std::vector<ZoneData> zones;
+  for (std::size_t i = 1; i < legs.size(); ++i) {
+    if (!legs[i].throwJunction) continue;
+    const RouteLeg& before = legs[i - 1];
+    const float back = before.exit >= before.entry ? -1.0f : 1.0f;
+    const float room = std::abs(before.exit - before.entry);
+    ZoneData z;
+    z.place.track = before.track;
+    z.place.at = before.exit + back * std::min(kJunctionHintAhead, room * 0.5f);
+    z.place.position = TrackPosition(*level.FindTrack(before.track), z.place.at);
+    zones.push_back(z);
+  }
+  return zones;
+}
+
 std::optional<float> RouteDistance(const std::vector<RouteLeg>& legs, const std::string& track, float distance) {
   for (const RouteLeg& leg : legs)
     if (leg.track == track && distance >= std::min(leg.entry, leg.exit) - 1e-3f && distance <= std::max(leg.entry, leg.exit) + 1e-3f)

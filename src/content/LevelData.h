@@ -190,6 +190,10 @@ struct RouteLeg {
 
 // The legs of a level's route, in order (the level must have been read).
 std::vector<RouteLeg> RouteLegs(const LevelData& level);
+// The lever hint's zones: one this far before each junction the route takes that starts unthrown, on the
+// track before it (or half way along that track when it is shorter).
+inline constexpr float kJunctionHintAhead = 110.0f;
+std::vector<ZoneData> JunctionHintZones(const LevelData& level);
 // Route distance of `distance` along `track`, or nullopt when the route does not pass there.
 std::optional<float> RouteDistance(const std::vector<RouteLeg>& legs, const std::string& track, float distance);
 

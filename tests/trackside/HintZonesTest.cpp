@@ -1,10 +1,11 @@
-// The horn and slider hint zones: the hint shows from the entry's frame for 2 s / 4 s of game time; a new
-// entry restarts it; the horn sounds once an entry.
+// The horn, slider and lever hint zones: the hint shows from the entry's frame for 2 s / 4 s / 4 s of game
+// time; a new entry restarts it; the horn sounds once an entry.
 #include <string>
 
 #include "audio/SoundManager.h"
 #include "trackside/AutoHorn.h"
 #include "trackside/GameplayTestSupport.h"
+#include "trackside/JunctionPopUp.h"
 #include "trackside/SliderPopUp.h"
 
 namespace test_support {
@@ -33,6 +34,8 @@ class HintZones : public GameplayTest {
       hornZone->ApplyBrake = hint("ApplyBrake");
       sliderZone = &Zone<SliderPopUp>(w, "SliderZone", kZoneX + 100);
       sliderZone->HoldSlider = hint("HoldSlider");
+      leverZone = &Zone<JunctionPopUp>(w, "LeverZone", kZoneX + 200);
+      leverZone->ThrowLever = hint("ThrowLever");
     });
     Frames();
   }
@@ -46,6 +49,7 @@ class HintZones : public GameplayTest {
   engine::AudioSource* horn = nullptr;
   AutoHorn* hornZone = nullptr;
   SliderPopUp* sliderZone = nullptr;
+  JunctionPopUp* leverZone = nullptr;
 };
 
 TEST_F(HintZones, EachShowsItsHintForItsLengthFromTheEntrysFrame) {
@@ -55,10 +59,15 @@ TEST_F(HintZones, EachShowsItsHintForItsLengthFromTheEntrysFrame) {
     int frames;  // hint length in frames of kDt
     int horns;
   };
-  for (const Case c : {Case{"horn", kZoneX, 32, 1}, Case{"slider", kZoneX + 100, 64, 0}}) {
+  for (const Case c :
+       {Case{"horn", kZoneX, 32, 1}, Case{"slider", kZoneX + 100, 64, 0}, Case{"lever", kZoneX + 200, 64, 0}}) {
     SCOPED_TRACE(c.zone);
-    engine::GameObject& hint = c.x == kZoneX ? *hornZone->ApplyBrake : *sliderZone->HoldSlider;
-    const float& timeDelay = c.x == kZoneX ? hornZone->timeDelay : sliderZone->timeDelay;
+    engine::GameObject& hint = c.x == kZoneX         ? *hornZone->ApplyBrake
+                               : c.x == kZoneX + 100 ? *sliderZone->HoldSlider
+                                                     : *leverZone->ThrowLever;
+    const float& timeDelay = c.x == kZoneX         ? hornZone->timeDelay
+                             : c.x == kZoneX + 100 ? sliderZone->timeDelay
+                                                   : leverZone->timeDelay;
     const int hornsBefore = horn->playCount();
     EXPECT_EQ(timeDelay, 10.0f);
     auto& train = Probe("Respawn");
@@ -92,9 +101,11 @@ TEST_F(HintZones, OtherTagsAreIgnored) {
     auto& probe = Probe(tag);
     Pass(probe, kZoneX);
     Pass(probe, kZoneX + 100);
+    Pass(probe, kZoneX + 200);
   }
   EXPECT_FALSE(hornZone->ApplyBrake->activeSelf());
   EXPECT_FALSE(sliderZone->HoldSlider->activeSelf());
+  EXPECT_FALSE(leverZone->ThrowLever->activeSelf());
   EXPECT_EQ(horn->playCount(), 0);
 }
 
