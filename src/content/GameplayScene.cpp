@@ -889,7 +889,10 @@ void BuildGameplayScene(World& w, const GameplayLevels& levels, const StandInCho
   keys.lever = &lever;
   keys.brake = brake.GetComponent<engine::Button>();
   // The hints sit below the line the train runs on, between the lever and the brake.
-  GameObject& applyBrake = Label(w, "ApplyBrakeHint", hud, {0.5f, 0.4f}, {0, 0}, "Brake! Hold the red button");
+  // The brake alone leaves the throttle in the slowest band (it lets go of the brake there), so the hint
+  // asks for both: a player who only holds the button creeps into the buffer stop.
+  GameObject& applyBrake =
+      Label(w, "ApplyBrakeHint", hud, {0.5f, 0.4f}, {0, 0}, "Brake! Hold the red button, throttle to 0");
   GameObject& holdSlider = Label(w, "HoldSliderHint", hud, {0.5f, 0.4f}, {0, -70}, "Slide the throttle up to go");
   GameObject& throwLever = Label(w, "ThrowLeverHint", hud, {0.5f, 0.4f}, {0, -140}, "Junction ahead: throw the lever");
   applyBrake.SetActive(false);

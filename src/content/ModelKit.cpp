@@ -63,7 +63,9 @@ void ModelKit::Emitter(GameObject& root, vec3 at, engine::ParticleSystem::Look l
   p.loop = true;
   p.playOnAwake = true;
   const bool steam = look == engine::ParticleSystem::Look::Steam;
-  p.duration = steam ? 2.4f : 1.6f;
+  // Short-lived puffs: at speed they are left behind where they were thrown out, and a longer plume
+  // would fill the chase camera's view behind the locomotive.
+  p.duration = 1.2f;
   p.rate = steam ? 22.0f : 10.0f;  // close enough at speed to read as one plume
 }
 

@@ -72,9 +72,9 @@ void ParticlePool::Stream(const engine::ParticleSystem& system, vec3 origin, vec
     case Look::Steam:  // white, quick off the chimney, soon gone
       p.velocity = up * (4.0f + 2.0f * Next()) + side * 0.6f;
       p.size0 = 0.6f + 0.3f * Next();
-      p.size1 = 2.6f + 1.2f * Next();
+      p.size1 = 1.8f + 0.8f * Next();
       p.lift = 0.6f;
-      p.color0 = vec4(0.97f, 0.97f, 0.97f, 0.9f);
+      p.color0 = vec4(0.97f, 0.97f, 0.97f, 0.75f);
       p.color1 = vec4(0.9f, 0.9f, 0.92f, 1.0f);
       break;
     case Look::Dust:
