@@ -386,8 +386,9 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   // ---- garage ----
   GameObject& garage = ui.Panel(root, "SelectTrain", vec4(0.0f));
   gui.SelectTrain = &garage;
-  ui.Card(garage, "GarageTitleCard", {0, 300}, {560, 76}, vec4(0.05f, 0.07f, 0.12f, 0.75f));
-  ui.Label(garage, "GarageTitle", "Choose your train", {0, 300}, {520, 66}, 44);
+  // Below the top banner's place.
+  ui.Card(garage, "GarageTitleCard", {0, 268}, {560, 64}, vec4(0.05f, 0.07f, 0.12f, 0.75f));
+  ui.Label(garage, "GarageTitle", "Choose your train", {0, 268}, {520, 56}, 40);
   gui.TrainMenuMinus = &ui.Button(garage, "TrainMenuMinus", "", {-540, 0}, "TrainMinus", std::nullopt, {100, 100});
   gui.TrainMenuPlus = &ui.Button(garage, "TrainMenuPlus", "", {540, 0}, "TrainPlus", std::nullopt, {100, 100});
   ui.WithIcon(*gui.TrainMenuMinus, "left");
@@ -407,7 +408,7 @@ GameObject& BuildMenuCanvas(engine::World& w) {
     // button the upkeep shows for each train; it takes no presses.
     const TrainLabel label = TrainLabelOf(t);
     const std::string plate = "Train" + std::to_string(t.number) + "Plate";
-    GameObject& card = ui.Card(b, plate, {0, 452}, {440, 96}, vec4(0.05f, 0.07f, 0.12f, 0.8f));
+    GameObject& card = ui.Card(b, plate, {0, 440}, {440, 96}, vec4(0.05f, 0.07f, 0.12f, 0.8f));
     ui.Label(card, plate + "Name", label.name, {0, 18}, {400, 48}, 36);
     const bool gems = t.currency == Currency::Gems;
     if (label.price) ui.Icon(card, plate + "Currency", gems ? "gem" : "coin", {-90, -26}, {28, 28}, gems ? vec4(0.5f, 0.85f, 1, 1) : kGold);
