@@ -82,7 +82,16 @@ class ChaseCamera : public engine::Component {
   void Wanted(glm::vec3& eye, glm::vec3& look);
   void Place(const glm::vec3& loco);
 
-  std::deque<glm::vec3> trail_;  // the locomotive's past places, oldest first
+  // A past place of the locomotive, with the step from the place before it (length 0 for the oldest).
+  struct Mark {
+    glm::vec3 at{0.0f};
+    float length = 0.0f;
+    glm::vec3 heading{0.0f};  // that step's unit direction of travel
+  };
+  void Push(const glm::vec3& at);
+
+  std::deque<Mark> trail_;  // oldest first
+  double trailLength_ = 0.0;  // the sum of the steps
   Spring eye_, look_;
   bool started_ = false;
   bool covered_ = false;
