@@ -18,7 +18,6 @@
 // gameplay camera then also draws over a station camera.
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -90,7 +89,9 @@ class ChaseCamera : public engine::Component {
   };
   void Push(const glm::vec3& at);
 
-  std::deque<Mark> trail_;  // oldest first
+  // Oldest first from `oldest_`: a vector dropped from the front in batches walks faster than a deque.
+  std::vector<Mark> trail_;
+  std::size_t oldest_ = 0;
   double trailLength_ = 0.0;  // the sum of the steps
   Spring eye_, look_;
   bool started_ = false;
