@@ -127,48 +127,69 @@ void ChaseCamera::LateUpdate() {
 // Before the train has moved there is no trail: the track behind the start stands in for it.
 void ChaseCamera::SeedTrail() {
   trail_.clear();
+  oldest_ = 0;
+  trailLength_ = 0.0;
   const glm::vec3 loco = Target->transform().position();
   splines::Spline* s = Target->spline();
   const float reach = std::max({view.behind, coveredView.behind, 0.0f}) + kTrailSpare;
   if (s && s->EnsureInitialized()) {
     const double d = Target->where().distance;
     const int dir = Target->direction();
-    for (float back = reach; back > 0.0f; back -= 2.0f) trail_.push_back(Extended(*s, d - dir * back));
+    for (float back = reach; back > 0.0f; back -= 2.0f) Push(Extended(*s, d - dir * back));
   }
-  trail_.push_back(loco);
+  Push(loco);
+}
+
+void ChaseCamera::Push(const glm::vec3& at) {
+  Mark m{at};
+  if (trail_.size() > oldest_) {
+    const glm::vec3 step = at - trail_.back().at;
+    m.length = glm::length(step);
+    if (m.length >= 1e-4f) m.heading = step / m.length;
+    trailLength_ += m.length;
+  }
+  trail_.push_back(m);
 }
 
 void ChaseCamera::Record(const glm::vec3& at) {
-  if (trail_.empty() || glm::length(at - trail_.back()) >= kTrailStep) trail_.push_back(at);
+  if (trail_.size() == oldest_ || glm::length(at - trail_.back().at) >= kTrailStep) Push(at);
   const float keep = std::max({view.behind, coveredView.behind, 0.0f}) + kTrailSpare;
-  // Drop the oldest places once the rest still reach far enough back.
-  float length = 0.0f;
-  std::size_t needed = trail_.size();
-  for (std::size_t i = trail_.size(); i-- > 1;) {
-    length += glm::length(trail_[i] - trail_[i - 1]);
-    if (length >= keep) {
-      needed = trail_.size() - (i - 1);
-      break;
-    }
+  // Drop the oldest places while the rest still reach far enough back.
+  while (trail_.size() > oldest_ + 1 && trailLength_ - trail_[oldest_ + 1].length >= keep) {
+    trailLength_ -= trail_[oldest_ + 1].length;
+    trail_[++oldest_].length = 0.0f;
   }
-  while (trail_.size() > needed) trail_.pop_front();
+  if (oldest_ > 256 && oldest_ * 2 > trail_.size()) {
+    trail_.erase(trail_.begin(), trail_.begin() + static_cast<std::ptrdiff_t>(oldest_));
+    oldest_ = 0;
+  }
 }
 
 glm::vec3 ChaseCamera::Behind(const glm::vec3& from, float metres, glm::vec3* direction) const {
   glm::vec3 newer = from;
   glm::vec3 heading = Target ? Target->transform().forward() : glm::vec3(0, 0, 1);
   float left = metres;
-  for (std::size_t i = trail_.size(); i-- > 0;) {
-    const glm::vec3 older = trail_[i];
-    const float l = glm::length(newer - older);
-    if (l < 1e-4f) continue;
-    heading = (newer - older) / l;
+  // Once `newer` is a place of the trail, the step to the one before it is already measured.
+  std::size_t newerMark = static_cast<std::size_t>(-1);
+  for (std::size_t i = trail_.size(); i-- > oldest_;) {
+    const glm::vec3 older = trail_[i].at;
+    float l;
+    if (newerMark == i + 1) {
+      l = trail_[i + 1].length;
+      if (l < 1e-4f) continue;
+      heading = trail_[i + 1].heading;
+    } else {
+      l = glm::length(newer - older);
+      if (l < 1e-4f) continue;
+      heading = (newer - older) / l;
+    }
     if (l >= left) {
       if (direction) *direction = heading;
       return newer - heading * left;
     }
     left -= l;
     newer = older;
+    newerMark = i;
   }
   if (direction) *direction = heading;
   return newer - heading * left;
@@ -205,10 +226,15 @@ void ChaseCamera::WatchForCrash() {
 void ChaseCamera::Wanted(glm::vec3& eye, glm::vec3& look) {
   const glm::vec3 loco = Target->transform().position();
   // Judged on the locomotive and on the long view's anchor, which do not move with the choice.
-  covered_ = !tunnels.empty() && (NearTunnel(loco) || NearTunnel(Behind(loco, view.behind, nullptr)));
+  glm::vec3 longDirection;
+  const glm::vec3 longAnchor = Behind(loco, view.behind, &longDirection);
+  covered_ = !tunnels.empty() && (NearTunnel(loco) || NearTunnel(longAnchor));
   const View& v = covered_ ? coveredView : view;
   glm::vec3 anchor, direction;
-  if (v.behind > 0.0f) {
+  if (v.behind > 0.0f && !covered_) {
+    anchor = longAnchor;
+    direction = longDirection;
+  } else if (v.behind > 0.0f) {
     anchor = Behind(loco, v.behind, &direction);
   } else {
     anchor = AlongRoute(*Target, -v.behind);

@@ -18,7 +18,6 @@
 // gameplay camera then also draws over a station camera.
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -82,7 +81,18 @@ class ChaseCamera : public engine::Component {
   void Wanted(glm::vec3& eye, glm::vec3& look);
   void Place(const glm::vec3& loco);
 
-  std::deque<glm::vec3> trail_;  // the locomotive's past places, oldest first
+  // A past place of the locomotive, with the step from the place before it (length 0 for the oldest).
+  struct Mark {
+    glm::vec3 at{0.0f};
+    float length = 0.0f;
+    glm::vec3 heading{0.0f};  // that step's unit direction of travel
+  };
+  void Push(const glm::vec3& at);
+
+  // Oldest first from `oldest_`: a vector dropped from the front in batches walks faster than a deque.
+  std::vector<Mark> trail_;
+  std::size_t oldest_ = 0;
+  double trailLength_ = 0.0;  // the sum of the steps
   Spring eye_, look_;
   bool started_ = false;
   bool covered_ = false;

@@ -279,9 +279,25 @@ void Scenery::Build(GameObject& layout) {
     r.materials.push_back(paint);
     return &r;
   };
-  // The ground takes shadows; casting them too would fill the sun's map with hills for nothing.
-  for (const engine::MeshDataRef& m : terrain_.Meshes(kPiece))
-    if (engine::MeshRenderer* r = add(m, solid_, "Ground")) r->castShadows = false;
+  // The ground is most of the place's vertices and shares its heights across pieces: all of it is made
+  // together, when a renderer first asks for a piece of it.
+  struct Ground {
+    Terrain terrain;
+    std::vector<engine::MeshDataRef> pieces;
+  };
+  auto ground = std::make_shared<Ground>(Ground{terrain_, {}});
+  for (int k = 0, n = terrain_.PieceCount(kPiece); k < n; ++k) {
+    GameObject& o = w_.CreateObject("Ground", root_);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.primitive = engine::MeshRenderer::Primitive::Custom;
+    r.makeMesh = [ground, k] {
+      if (ground->pieces.empty()) ground->pieces = ground->terrain.Meshes(kPiece);
+      const auto at = static_cast<std::size_t>(k);
+      return at < ground->pieces.size() ? ground->pieces[at] : nullptr;
+    };
+    r.materials.push_back(solid_);
+    r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
+  }
 
   const glm::vec2 lo = terrain_.min(), hi = terrain_.max();
   if (terrain_.hasWater()) {

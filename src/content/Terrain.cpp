@@ -289,10 +289,25 @@ vec3 Terrain::Colour(float x, float z, float h, float slope) const {
   return c;
 }
 
-std::vector<engine::MeshDataRef> Terrain::Meshes(float piece) const {
+Terrain::Grid Terrain::GridOf(float piece) const {
+  Grid g;
   // Finer near the line, where the cuts and banks are; coarse far out, where the haze is.
-  const float cell = look_.relief > 20 ? 10.0f : 12.0f;
-  const int nx = static_cast<int>((max_.x - min_.x) / cell) + 1, nz = static_cast<int>((max_.y - min_.y) / cell) + 1;
+  g.cell = look_.relief > 20 ? 10.0f : 12.0f;
+  g.nx = static_cast<int>((max_.x - min_.x) / g.cell) + 1;
+  g.nz = static_cast<int>((max_.y - min_.y) / g.cell) + 1;
+  g.per = std::max(1, static_cast<int>(piece / g.cell));
+  return g;
+}
+
+int Terrain::PieceCount(float piece) const {
+  const Grid g = GridOf(piece);
+  return ((g.nx + g.per - 1) / g.per) * ((g.nz + g.per - 1) / g.per);
+}
+
+std::vector<engine::MeshDataRef> Terrain::Meshes(float piece) const {
+  const Grid g = GridOf(piece);
+  const float cell = g.cell;
+  const int nx = g.nx, nz = g.nz, per = g.per;
   std::vector<float> heights(static_cast<std::size_t>((nx + 1) * (nz + 1)));
   for (int j = 0; j <= nz; ++j)
     for (int i = 0; i <= nx; ++i)
@@ -300,7 +315,6 @@ std::vector<engine::MeshDataRef> Terrain::Meshes(float piece) const {
   auto at = [&](int i, int j) {
     return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
   };
-  const int per = std::max(1, static_cast<int>(piece / cell));
   std::vector<engine::MeshDataRef> out;
   for (int j0 = 0; j0 < nz; j0 += per)
     for (int i0 = 0; i0 < nx; i0 += per) {

@@ -57,6 +57,8 @@ class Terrain {
 
   // The ground as pieces of about `piece` metres square, in world space.
   std::vector<engine::MeshDataRef> Meshes(float piece = 240.0f) const;
+  // How many pieces Meshes(piece) makes, none of them empty, without making them.
+  int PieceCount(float piece = 240.0f) const;
 
   // The samples of every line, a few metres apart.
   const std::vector<std::vector<glm::vec3>>& lines() const { return lines_; }
@@ -70,6 +72,12 @@ class Terrain {
   };
 
  private:
+  struct Grid {
+    float cell;
+    int nx, nz;  // cells across x and z
+    int per;     // cells a piece is across
+  };
+  Grid GridOf(float piece) const;
   float Natural(float x, float z) const;
   float SideOfLine(float x, float z) const;
   float Noise(float x, float z) const;

@@ -141,19 +141,20 @@ Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   return m;
 }
 
-const Renderer::Custom& Renderer::CustomOf(const engine::MeshRenderer& r) {
-  Custom& c = customs_[r.mesh.get()];
+const Renderer::Custom& Renderer::CustomOf(engine::MeshRenderer& r) {
+  const engine::MeshDataRef& shape = r.Mesh();
+  Custom& c = customs_[shape.get()];
   // The same address with a dead owner is a new shape.
-  if (c.owner.expired() || c.owner.lock() != r.mesh) {
+  if (c.owner.expired() || c.owner.lock() != shape) {
     Free(c.mesh);
-    const std::vector<float> v = CustomMesh(*r.mesh);
+    const std::vector<float> v = CustomMesh(*shape);
     vec3 lo(1e30f), hi(-1e30f);
     for (std::size_t i = 0; i + 2 < v.size(); i += kFloatsPerVertex) {
       lo = glm::min(lo, vec3(v[i], v[i + 1], v[i + 2]));
       hi = glm::max(hi, vec3(v[i], v[i + 1], v[i + 2]));
     }
     if (v.empty()) lo = hi = vec3(0.0f);
-    c = {Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo), r.mesh};
+    c = {Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo), shape};
   }
   return c;
 }
@@ -350,7 +351,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     vec3 centre(model[3]);
     float radius = glm::length(kHalfExtents[static_cast<int>(r->primitive)] * scales);
     if (r->primitive == Primitive::Custom) {
-      if (!r->mesh) continue;
+      if (!r->Mesh()) continue;
       const Custom& c = CustomOf(*r);
       if (c.mesh.count == 0) continue;
       mesh = &c.mesh;

@@ -69,7 +69,7 @@ class Renderer {
     float radius = 0;
     std::weak_ptr<const engine::MeshData> owner;
   };
-  const Custom& CustomOf(const engine::MeshRenderer& r);
+  const Custom& CustomOf(engine::MeshRenderer& r);
   Mesh Upload(const std::vector<float>& vertices);
   void Free(Mesh& m);
   void PointInstances(std::size_t firstFloat);

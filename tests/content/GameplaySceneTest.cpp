@@ -10,6 +10,7 @@
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
+#include "content/Terrain.h"
 #include "driving/AutoTrainMove.h"
 #include "driving/SplineController.h"
 #include "platform/engine/Physics.h"
@@ -118,6 +119,29 @@ TEST_F(GameplayScene, LooksAreMeshesOnlyWithoutTagsOrColliders) {
   }
   EXPECT_GT(parts, 0);
 }
+
+// Nothing draws in the runner, so the ground waits for a renderer; when one asks, every piece is there, the
+// same piece each time, and the pieces are exactly what the terrain makes.
+class GroundOfLevel : public GameplayScene, public ::testing::WithParamInterface<int> {};
+TEST_P(GroundOfLevel, IsMadeWhenFirstDrawn) {
+  const int level = GetParam();
+  Start(level, 1);
+  std::vector<engine::MeshRenderer*> ground;
+  for (const auto& o : world.allObjects())
+    if (o->name() == "Ground") ground.push_back(o->GetComponent<engine::MeshRenderer>());
+  const content::LevelData& data = *Levels().Find(level);
+  const auto made = content::Terrain(data, content::LookOf(data.theme)).Meshes();
+  ASSERT_EQ(ground.size(), made.size());
+  for (engine::MeshRenderer* r : ground) EXPECT_EQ(r->mesh, nullptr);
+  for (std::size_t k = 0; k < ground.size(); ++k) {
+    const engine::MeshDataRef first = ground[k]->Mesh();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ground[k]->Mesh(), first);
+    EXPECT_EQ(first->positions, made[k]->positions);
+    EXPECT_EQ(first->colors, made[k]->colors);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Levels, GroundOfLevel, ::testing::Values(1, 6, 10));
 
 TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
   Start(1, 1);

@@ -10,6 +10,14 @@ glm::vec4 Material::GetColor(const std::string& property) const {
   return it == colors_.end() ? glm::vec4(1.0f) : it->second;
 }
 
+const MeshDataRef& MeshRenderer::Mesh() {
+  if (!mesh && makeMesh) {
+    mesh = makeMesh();
+    makeMesh = nullptr;  // what it holds on to is no longer needed
+  }
+  return mesh;
+}
+
 RenderSettings& RenderSettings::Current() { return World::Current().renderSettings(); }
 
 void ParticleSystem::Awake() {

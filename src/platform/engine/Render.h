@@ -3,6 +3,7 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class MeshRenderer : public Component {
   enum class Primitive { Box, Cylinder, Sphere, Plane, Ribbon, Custom };
   Primitive primitive = Primitive::Box;
   MeshDataRef mesh;  // drawn when the primitive is Custom
+  // Makes `mesh` the first time Mesh() finds none: a shape that is costly to make waits for someone to
+  // draw it, so a run that draws nothing never pays for it.
+  std::function<MeshDataRef()> makeMesh;
+  const MeshDataRef& Mesh();
   bool castShadows = true;  // planes and ribbons never do; the ground is a custom shape that should not
   std::vector<MaterialRef> materials;
   MaterialRef sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
