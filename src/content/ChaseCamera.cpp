@@ -115,12 +115,24 @@ void ChaseCamera::LateUpdate() {
   const glm::vec3 loco = Target->transform().position();
   Record(loco);
   WatchForCrash();
+  // A view nobody looks through keeps only its trail; chosen again, it takes its place at once, as a cut.
+  const auto* camera = GetComponent<engine::Camera>();
+  if (camera && !camera->enabled()) {
+    idle_ = true;
+    return;
+  }
   glm::vec3 eye, look;
   Wanted(eye, look);
-  const float dt = engine::Time::deltaTime();
-  const float omega = (crash_ ? 4.0f : 2.0f) / std::max(0.01f, smoothTime);
-  eye_.Step(eye, omega, dt);
-  look_.Step(look, omega, dt);
+  if (idle_) {
+    eye_ = {eye, glm::vec3(0.0f)};
+    look_ = {look, glm::vec3(0.0f)};
+    idle_ = false;
+  } else {
+    const float dt = engine::Time::deltaTime();
+    const float omega = (crash_ ? 4.0f : 2.0f) / std::max(0.01f, smoothTime);
+    eye_.Step(eye, omega, dt);
+    look_.Step(look, omega, dt);
+  }
   Place(loco);
 }
 

@@ -96,6 +96,7 @@ class ChaseCamera : public engine::Component {
   Spring eye_, look_;
   bool started_ = false;
   bool covered_ = false;
+  bool idle_ = false;  // its camera was off last frame
   bool crash_ = false;
   glm::vec3 crashAt_{0.0f};
 };
