@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   host::DesktopHost desktopHost(log, {}, desktop::SetClipboard);
   host::Install(&desktopHost);
   window->hostOverlay = [&] {
-    desktop::HostOverlay h;
+    render::HostOverlay h;
     const auto& panel = desktopHost.sharePanel();
     h.shareOpen = panel.open;
     h.shareTitle = panel.title;

@@ -19,18 +19,20 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
-#include "desktop/AdvertPainter.h"
+#include "render/AdvertPainter.h"
 #include "desktop/ButtonFocus.h"
-#include "desktop/CanvasPainter.h"
-#include "desktop/Font.h"
-#include "desktop/Mixer.h"
-#include "desktop/Renderer.h"
-#include "desktop/Synth.h"
-#include "desktop/WavWriter.h"
+#include "render/CanvasPainter.h"
+#include "render/Font.h"
+#include "render/Mixer.h"
+#include "render/Renderer.h"
+#include "render/Synth.h"
+#include "render/WavWriter.h"
 #include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
 
 namespace desktop {
+
+using namespace render;  // the GL layer the window draws with
 
 namespace {
 using engine::Key;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/HostOverlay.h"
+#include "render/HostOverlay.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Input.h"
 
@@ -75,7 +75,7 @@ class Window {
   std::function<void()> onFocusLost;
   // The host's share panel and toast, read every frame; while the panel is open its buttons (and Esc, as
   // its close) take the pointer and the key from the game.
-  std::function<HostOverlay()> hostOverlay;
+  std::function<render::HostOverlay()> hostOverlay;
   std::function<void()> onCopyShareLink, onCloseShare;
 
  private:

@@ -3,13 +3,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "desktop/Meshes.h"
+#include "render/Meshes.h"
 #include "platform/engine/World.h"
 #include "platform/splines/ControlPoint.h"
 #include "platform/splines/Spline.h"
 
 namespace {
-using desktop::kFloatsPerVertex;
+using render::kFloatsPerVertex;
 using P = engine::MeshRenderer::Primitive;
 
 glm::vec3 At(const std::vector<float>& v, std::size_t vertex, int offset) {
@@ -30,7 +30,7 @@ TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
                         {P::Ribbon, {0.5f, 0, 0.5f}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.primitive));
-    const auto v = desktop::PrimitiveMesh(c.primitive);
+    const auto v = render::PrimitiveMesh(c.primitive);
     ASSERT_EQ(v.size() % (3 * kFloatsPerVertex), 0u);
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (std::size_t i = 0; i < v.size() / kFloatsPerVertex; i += 3) {
@@ -68,7 +68,7 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
   });
   ASSERT_TRUE(spline->EnsureInitialized());
   const float length = static_cast<float>(spline->Length());
-  const auto v = desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, length);
+  const auto v = render::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, length);
   ASSERT_FALSE(v.empty());
   // Every vertex is within the bed's half width (and a little for the sleeper ends) of the line.
   float worst = 0;
@@ -90,8 +90,8 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
   };
   const std::size_t whole = sleepers(v);
   for (float cut : {0.3f, 20.5f, 40.0f, length - 0.1f})
-    EXPECT_EQ(sleepers(desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, cut)) +
-                  sleepers(desktop::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, cut, length)),
+    EXPECT_EQ(sleepers(render::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, cut)) +
+                  sleepers(render::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, cut, length)),
               whole)
         << "cut at " << cut;
 }

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "desktop/Mixer.h"
-#include "desktop/Synth.h"
-#include "desktop/WavWriter.h"
+#include "render/Mixer.h"
+#include "render/Synth.h"
+#include "render/WavWriter.h"
 #include "game/TestTrack.h"
 
 namespace {
-using desktop::Mixer;
-using desktop::Synth;
+using render::Mixer;
+using render::Synth;
 
 struct Measure {
   double rms = 0, frequency = 0, length = 0;
@@ -54,7 +54,7 @@ class SoundTest : public test_support::TrackTest {
   Measure Record(const std::string& name, double seconds) {
     const auto file = std::filesystem::path(::testing::TempDir()) / (name + ".wav");
     {
-      desktop::WavWriter wav(file, desktop::kSampleRate);
+      render::WavWriter wav(file, render::kSampleRate);
       std::vector<float> samples;
       for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
         samples.clear();

@@ -9,8 +9,8 @@
 #include "content/HudLines.h"
 #include "content/LevelData.h"
 #include "content/MenuCanvas.h"
-#include "desktop/CanvasPainter.h"
-#include "desktop/Font.h"
+#include "render/CanvasPainter.h"
+#include "render/Font.h"
 #include "platform/engine/UI.h"
 #include "platform/engine/World.h"
 #include "progress/SharedState.h"
@@ -18,8 +18,8 @@
 namespace {
 using glm::vec2;
 
-desktop::Font& UiFont() {
-  static desktop::Font font(desktop::kDefaultFontPath);
+render::Font& UiFont() {
+  static render::Font font(render::kDefaultFontPath);
   return font;
 }
 
@@ -36,11 +36,11 @@ void Set(engine::Text& t, const Setting& s) {
 }
 
 TEST(TextLayout, BreaksAtBlanksThenShrinksAndSaysWhenNothingHelps) {
-  desktop::Font& font = UiFont();
+  render::Font& font = UiFont();
   engine::Text t;
   // Measured first, so the boxes below sit just inside and just outside one line of it.
   Set(t, {"Main menu", 24});
-  const desktop::TextLayout one = font.LayOut(t, {0, 0}, {1000, 40}, 1.0f);
+  const render::TextLayout one = font.LayOut(t, {0, 0}, {1000, 40}, 1.0f);
   ASSERT_EQ(one.lines.size(), 1u);
   const float width = one.lines[0].width;
   struct Case {
@@ -63,7 +63,7 @@ TEST(TextLayout, BreaksAtBlanksThenShrinksAndSaysWhenNothingHelps) {
   };
   for (const Case& c : cases) {
     Set(t, c.setting);
-    const desktop::TextLayout l = font.LayOut(t, {0, 0}, c.box, 1.0f);
+    const render::TextLayout l = font.LayOut(t, {0, 0}, c.box, 1.0f);
     EXPECT_EQ(l.lines.size(), c.lines) << c.what;
     EXPECT_EQ(l.pixelSize, c.pixelSize) << c.what;
     EXPECT_EQ(l.fits, c.fits) << c.what;
@@ -110,14 +110,14 @@ std::vector<std::string> Misfits(engine::GameObject& root, vec2 size, std::size_
   std::vector<engine::Text*> texts;
   Walk(root, texts);
   EXPECT_GE(texts.size(), atLeast);
-  const desktop::CanvasFit fit = desktop::CanvasFit::For(size);
+  const render::CanvasFit fit = render::CanvasFit::For(size);
   std::vector<std::string> out;
   for (engine::Text* t : texts) {
     if (const std::string longest = Longest(std::string(t->gameObject().name())); !longest.empty()) t->text = longest;
     const auto* rt = t->GetComponent<engine::RectTransform>();
     if (!rt) continue;
     const engine::Rect r = rt->rect();
-    const desktop::TextLayout l = UiFont().LayOut(*t, fit.ToPixels(r.min), fit.ToPixels(r.max), fit.scale);
+    const render::TextLayout l = UiFont().LayOut(*t, fit.ToPixels(r.min), fit.ToPixels(r.max), fit.scale);
     std::string where(t->gameObject().name());
     for (auto* p = t->gameObject().parent(); p; p = p->parent()) where = std::string(p->name()) + "/" + where;
     where += " \"" + t->text + "\"";

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "content/GameplayScene.h"
-#include "desktop/AdvertPainter.h"
+#include "render/AdvertPainter.h"
 #include "desktop/TestDisplay.h"
 #include "desktop/TestScenes.h"
 #include "desktop/Window.h"
@@ -189,7 +189,7 @@ TEST_F(MenuWindowTest, AResizedWindowKeepsTheCanvasAspect) {
 
 TEST_F(MenuWindowTest, TheHostsSharePanelTakesThePointerAndEscFromTheGame) {
   Window window(Hidden());
-  desktop::HostOverlay overlay;
+  render::HostOverlay overlay;
   overlay.shareOpen = true;
   overlay.shareTitle = "Share Via";
   overlay.shareSubject = "Six Aboard";
@@ -204,7 +204,7 @@ TEST_F(MenuWindowTest, TheHostsSharePanelTakesThePointerAndEscFromTheGame) {
   EXPECT_TRUE(Near(AtCanvas(window, p, {300, 200}), 0x212938, 4)) << std::hex << AtCanvas(window, p, {300, 200});
   Click(window, kPlayButtonCentre);  // under the panel: the game does not see it
   EXPECT_EQ(world.sceneName(), "Menu");
-  Click(window, desktop::HostOverlay::kCopyButton.center());
+  Click(window, render::HostOverlay::kCopyButton.center());
   desktop::PushKey(engine::Key::Escape, true);
   window.Step(world, kFrame);
   EXPECT_FALSE(engine::Input::GetKey(engine::Key::Escape));
@@ -237,7 +237,7 @@ TEST_F(MenuWindowTest, AnInterstitialsCardClosesThroughItsButtonAndTheNextOneSho
   EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), Rgb(kMenuPanel)));
   Keep(window, "advert-banners");
 
-  const glm::vec2 closeCorner = desktop::AdvertView::kCloseButton.min + glm::vec2(6, 6);
+  const glm::vec2 closeCorner = render::AdvertView::kCloseButton.min + glm::vec2(6, 6);
   for (int shown = 1; shown <= 2; ++shown) {
     SCOPED_TRACE(shown);
     controller.ShowInterstitial();
@@ -245,7 +245,7 @@ TEST_F(MenuWindowTest, AnInterstitialsCardClosesThroughItsButtonAndTheNextOneSho
     ASSERT_TRUE(network.card()) << "an interstitial was loaded";
     EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), night, 4));
     EXPECT_FALSE(Near(AtCanvas(window, window.Capture(), closeCorner), 0xf2ad29, 8)) << "no close button yet";
-    Click(window, desktop::AdvertView::kCloseButton.center());
+    Click(window, render::AdvertView::kCloseButton.center());
     EXPECT_TRUE(network.card()) << "not closable yet";
     for (int i = 0; i < 60; ++i) window.Step(world, kFrame);
     EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), closeCorner), 0xf2ad29, 8))
@@ -253,7 +253,7 @@ TEST_F(MenuWindowTest, AnInterstitialsCardClosesThroughItsButtonAndTheNextOneSho
     Keep(window, "advert-interstitial");
     Click(window, kPlayButtonCentre);
     EXPECT_EQ(world.sceneName(), "Menu") << "the card takes the press";
-    Click(window, desktop::AdvertView::kCloseButton.center());
+    Click(window, render::AdvertView::kCloseButton.center());
     EXPECT_FALSE(network.card());
     EXPECT_EQ(world.LogCount("HandleInterstitialClosed event received"), shown);
     EXPECT_TRUE(Near(AtCanvas(window, window.Capture(), {640, 360}), Rgb(kMenuPanel)));

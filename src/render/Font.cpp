@@ -1,4 +1,4 @@
-#include "desktop/Font.h"
+#include "render/Font.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +13,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
-namespace desktop {
+namespace render {
 
 float FontAtlas::Advance(unsigned c) const {
   if (c < 32 || c > 255) c = '?';
@@ -204,4 +204,4 @@ std::vector<unsigned> Font::Decode(std::string_view text) {
   return out;
 }
 
-}  // namespace desktop
+}  // namespace render

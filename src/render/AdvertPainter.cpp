@@ -1,4 +1,4 @@
-#include "desktop/AdvertPainter.h"
+#include "render/AdvertPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/ads/OfflineAdNetwork.h"
 #include "platform/ads/OfflineVideoService.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 using glm::vec2;
@@ -141,4 +141,4 @@ void AdvertPainter::Card(const ads::HouseCard& card, const WidgetLook& look) {
   }
 }
 
-}  // namespace desktop
+}  // namespace render

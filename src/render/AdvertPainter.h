@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "desktop/CanvasPainter.h"
+#include "render/CanvasPainter.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/engine/UI.h"
 
-namespace desktop {
+namespace render {
 
 // What is up this frame, read from the offline services in use (nothing when others are installed).
 struct AdvertView {
@@ -42,4 +42,4 @@ class AdvertPainter {
   CanvasPainter* painter_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace render {
 
 inline constexpr int kSampleRate = 44100;
 
@@ -26,4 +26,4 @@ class Synth {
   std::map<Sound, std::vector<float>> sounds_;
 };
 
-}  // namespace desktop
+}  // namespace render

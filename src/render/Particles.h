@@ -11,7 +11,7 @@
 
 #include "platform/engine/Render.h"
 
-namespace desktop {
+namespace render {
 
 struct Puff {
   glm::vec3 position{0.0f};
@@ -53,4 +53,4 @@ class ParticlePool {
   float carry_ = 0;  // a part puff owed to the stream
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -11,7 +11,7 @@ namespace splines {
 class Spline;
 }
 
-namespace desktop {
+namespace render {
 
 inline constexpr int kFloatsPerVertex = 9;
 
@@ -25,4 +25,4 @@ std::vector<float> CustomMesh(const engine::MeshData& mesh);
 // bed 3.2 wide, sleepers every 1.2 units, two rails 1.5 apart. Pieces cut at any distances join up.
 std::vector<float> TrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
 
-}  // namespace desktop
+}  // namespace render

@@ -2,7 +2,7 @@
 // line: BuildProgram puts the context's header in front).
 #pragma once
 
-namespace desktop::shaders {
+namespace render::shaders {
 
 inline constexpr int kMaxLights = 8;  // point and spot lights shading one frame, the nearest to the camera
 
@@ -202,4 +202,4 @@ void main() {
 }
 )";
 
-}  // namespace desktop::shaders
+}  // namespace render::shaders

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Synth.h"
+#include "render/Synth.h"
 #include "platform/engine/Fwd.h"
 
-namespace desktop {
+namespace render {
 
 class Mixer {
  public:
@@ -41,4 +41,4 @@ class Mixer {
   double carry_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace render

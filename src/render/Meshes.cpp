@@ -1,4 +1,4 @@
-#include "desktop/Meshes.h"
+#include "render/Meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/splines/Spline.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 using glm::vec3;
@@ -146,4 +146,4 @@ std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float 
   return b.v;
 }
 
-}  // namespace desktop
+}  // namespace render

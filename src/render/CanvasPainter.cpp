@@ -1,4 +1,4 @@
-#include "desktop/CanvasPainter.h"
+#include "render/CanvasPainter.h"
 
 #include <epoxy/gl.h>
 
@@ -9,10 +9,10 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "desktop/GlProgram.h"
+#include "render/GlProgram.h"
 #include "platform/engine/World.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 using glm::vec2;
@@ -494,4 +494,4 @@ void CanvasPainter::Overlay(const HostOverlay& overlay, int width, int height, c
   End();
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
-#include "desktop/GlProgram.h"
+#include "render/GlProgram.h"
 
 #include <epoxy/gl.h>
 
 #include <cstring>
 #include <stdexcept>
 
-namespace desktop {
+namespace render {
 
 namespace {
 GLuint Compile(GLenum kind, const char* source) {
@@ -52,4 +52,4 @@ unsigned BuildProgram(const char* vertexSource, const char* fragmentSource) {
   return p;
 }
 
-}  // namespace desktop
+}  // namespace render

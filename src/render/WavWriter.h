@@ -6,7 +6,7 @@
 #include <fstream>
 #include <span>
 
-namespace desktop {
+namespace render {
 
 class WavWriter {
  public:
@@ -26,4 +26,4 @@ class WavWriter {
   bool closed_ = false;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
-#include "desktop/Mixer.h"
+#include "render/Mixer.h"
 
 #include <cmath>
 
 #include "platform/engine/Assert.h"
 #include "platform/engine/World.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 std::uint64_t KeyOf(const engine::AudioSource& s) {
@@ -87,4 +87,4 @@ void Mixer::Mix(engine::World& world, double seconds, std::vector<float>& out) {
   for (std::size_t i = 0; i < count; ++i) dst[i] = std::tanh(dst[i]);  // soft limit: many sources never clip hard
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -7,7 +7,7 @@
 
 #include "platform/engine/UI.h"
 
-namespace desktop {
+namespace render {
 
 struct HostOverlay {
   bool shareOpen = false;
@@ -21,4 +21,4 @@ struct HostOverlay {
   static constexpr engine::Rect kToast{{190, 78}, {1090, 142}};
 };
 
-}  // namespace desktop
+}  // namespace render

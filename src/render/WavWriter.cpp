@@ -1,9 +1,9 @@
-#include "desktop/WavWriter.h"
+#include "render/WavWriter.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace desktop {
+namespace render {
 
 namespace {
 void Put32(std::ofstream& o, std::uint32_t v) {
@@ -56,4 +56,4 @@ void WavWriter::Close() {
   out_.close();
 }
 
-}  // namespace desktop
+}  // namespace render

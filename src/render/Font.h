@@ -16,7 +16,7 @@ namespace engine {
 class Text;
 }
 
-namespace desktop {
+namespace render {
 
 // Debian's DejaVu Sans (fonts-dejavu-core; free licence), where the package installs it.
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -83,4 +83,4 @@ class Font {
   std::map<int, std::unique_ptr<FontAtlas>> atlases_;
 };
 
-}  // namespace desktop
+}  // namespace render

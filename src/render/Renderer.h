@@ -26,7 +26,7 @@ namespace engine {
 struct MeshData;
 }
 
-namespace desktop {
+namespace render {
 
 class ParticlePool;
 
@@ -86,4 +86,4 @@ class Renderer {
   int drawCalls_ = 0, shadowCasters_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
-#include "desktop/Synth.h"
+#include "render/Synth.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 
-namespace desktop {
+namespace render {
 
 namespace {
 constexpr float kTau = 6.28318530718f;
@@ -133,4 +133,4 @@ Synth::Sound Synth::SoundFor(const std::string& clipName) {
   return Sound::Click;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,6 +1,6 @@
 // Index: shapes and helpers; set-up; the frame (camera, lights, what is drawn, shadows, sky, the opaque
 // batches, halos, puffs and blended ones).
-#include "desktop/Renderer.h"
+#include "render/Renderer.h"
 
 #include <epoxy/gl.h>
 
@@ -11,14 +11,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
-#include "desktop/GlProgram.h"
-#include "desktop/Meshes.h"
-#include "desktop/Particles.h"
-#include "desktop/SceneShaders.h"
+#include "render/GlProgram.h"
+#include "render/Meshes.h"
+#include "render/Particles.h"
+#include "render/SceneShaders.h"
 #include "platform/engine/World.h"
 #include "platform/splines/Spline.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 using glm::vec3;
@@ -581,4 +581,4 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glDisable(GL_DEPTH_TEST);
 }
 
-}  // namespace desktop
+}  // namespace render

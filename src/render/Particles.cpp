@@ -1,10 +1,10 @@
-#include "desktop/Particles.h"
+#include "render/Particles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
-namespace desktop {
+namespace render {
 
 namespace {
 using glm::vec3;
@@ -134,4 +134,4 @@ void ParticlePool::Step(const engine::ParticleSystem& system, vec3 origin, vec3 
   live_.resize(kept);
 }
 
-}  // namespace desktop
+}  // namespace render

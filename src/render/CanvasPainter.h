@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop/Font.h"
-#include "desktop/HostOverlay.h"
+#include "render/Font.h"
+#include "render/HostOverlay.h"
 #include "platform/engine/Fwd.h"
 #include "platform/engine/UI.h"
 
-namespace desktop {
+namespace render {
 
 // Where the reference canvas lies in a window or framebuffer of `size` pixels.
 struct CanvasFit {
@@ -84,4 +84,4 @@ class CanvasPainter {
   CanvasFit fit_;
 };
 
-}  // namespace desktop
+}  // namespace render
