@@ -34,6 +34,9 @@ const vec4 kButton{0.17f, 0.47f, 0.86f, 1.0f};
 const vec4 kQuiet{0.25f, 0.30f, 0.40f, 1.0f};
 const vec4 kGold{0.98f, 0.74f, 0.18f, 1.0f};
 const vec4 kLock{0.04f, 0.05f, 0.08f, 0.78f};
+// A level's lock hides the button under it (its title must not show through the lock's text) and
+// carries the level's number itself.
+const vec4 kLevelLock{0.06f, 0.08f, 0.13f, 0.97f};
 const vec4 kMarker{1.0f, 0.85f, 0.20f, 1.0f};
 const vec4 kInk{0.10f, 0.08f, 0.04f, 1.0f};
 const vec4 kSoft{0.80f, 0.85f, 0.92f, 1.0f};
@@ -161,8 +164,8 @@ class Layout {
   // An image over a button that takes its presses (a sibling drawn after it, not a child): a lock and
   // a word in a row at `rowY`, leaving the rest of the button readable through it.
   GameObject& Cover(GameObject& parent, const std::string& name, const std::string& text, vec2 pos, vec2 size,
-                    float rowY = 0) {
-    GameObject& o = Box(parent, name, pos, size, kLock);
+                    float rowY = 0, vec4 colour = kLock) {
+    GameObject& o = Box(parent, name, pos, size, colour);
     o.GetComponent<engine::Image>()->cornerRadius = std::min(kButtonRadius, size.y * 0.3f);
     const float side = std::min(size.y * 0.45f, 34.0f);
     Icon(o, name + "Icon", "lock", {-size.x * 0.5f + 16 + side * 0.5f, rowY}, {side, side}, kSoft);
@@ -443,10 +446,14 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   ui.Label(levels, "LevelsTitle", "Choose a level", {0, 250}, {800, 70}, 44);
   // A button for every row of the level table, with its lock image over it.
   for (const LevelRow& row : LevelRows()) LevelButton(ui, levels, row, LevelSlot(row.number - 1));
-  for (const LevelRow& row : LevelRows())
-    if (!row.lockImage.empty())
-      gui.LockImage(row.lockImage) =
-          &ui.Cover(levels, std::string(row.lockImage), "Locked", LevelSlot(row.number - 1), kLevelButton, -28);
+  for (const LevelRow& row : LevelRows()) {
+    if (row.lockImage.empty()) continue;
+    const std::string name(row.lockImage);
+    GameObject& lock = ui.Cover(levels, name, "Locked", LevelSlot(row.number - 1), kLevelButton, -28, kLevelLock);
+    ui.Label(lock, name + "Number", "Level " + std::to_string(row.number), {0, 30}, {kLevelButton.x - 20, 44}, 30)
+        .color = kSoft;
+    gui.LockImage(row.lockImage) = &lock;
+  }
   ui.Button(levels, "menu_modeSelection", "Garage", {-200, -300}, "menu_modeSelection");
   Layout::Paint(ui.Button(levels, "menu", "Main menu", {200, -300}, "menu"), kQuiet, vec4(1));
 
