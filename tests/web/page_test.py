@@ -6,8 +6,8 @@ The cases wait on the game's own facts: the console lines the page prints and it
 where the picture itself is the point.
 
 Exits 0 when the case passes, 1 when it fails (saying what it waited for and the page's last console
-lines), 77 (skipped) without chromium or the built page, and for a case in PENDING, whose feature is not
-in the page yet (SIX_ABOARD_WEB_PENDING=1 runs those too).
+lines), 77 (skipped) without chromium or the built page (unless SIX_ABOARD_WEB=1 asked for them), and for
+a case in PENDING, whose feature is not in the page yet (SIX_ABOARD_WEB_PENDING=1 runs those too).
 
 Usage: page_test.py CASE SERVE_SCRIPT WEB_DIR NATIVE_SIM
 """
@@ -152,12 +152,14 @@ def main():
     if case in PENDING and os.environ.get("SIX_ABOARD_WEB_PENDING") != "1":
         print(f"skipped: {case} waits for a feature: {PENDING[case]}")
         return 77
+    # Asked for the web build (as CI is), a missing browser or page is a fault, not a reason to skip.
+    missing, verdict = (1, "failed") if os.environ.get("SIX_ABOARD_WEB") == "1" else (77, "skipped")
     if not chromium():
-        print("skipped: no chromium (scripts/setup web installs it)")
-        return 77
+        print(f"{verdict}: no chromium (scripts/setup web installs it)")
+        return missing
     if not os.path.isfile(os.path.join(web_dir, "six-aboard.js")):
-        print(f"skipped: {web_dir} holds no built page (scripts/web build)")
-        return 77
+        print(f"{verdict}: {web_dir} holds no built page (scripts/web build)")
+        return missing
     try:
         with Server(web_dir, serve) as server, Browser() as browser:
             CASES[case](browser, server.url, rest)
