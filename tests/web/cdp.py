@@ -125,7 +125,12 @@ class Browser:
             os.close(self._to_browser)
             os.close(self._from_browser)
         if self._own_profile:
-            shutil.rmtree(self.profile, ignore_errors=True)
+            # A helper of Chromium's may still be writing there for a moment after the group has gone.
+            for _ in range(20):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                if not os.path.exists(self.profile):
+                    break
+                time.sleep(0.1)
 
     # ---- the protocol ----
     def call(self, method, **params):
