@@ -10,6 +10,7 @@
 
 #include "GameStart.h"
 #include "LevelRun.h"
+#include "PageState.h"
 #include "SimOptions.h"
 #include "SimSession.h"
 #include "content/GameplayScene.h"
@@ -19,6 +20,7 @@
 #include "progress/GameManager.h"
 #include "web/Canvas.h"
 #include "web/PageLoop.h"
+#include "web/PageQuery.h"
 
 namespace {
 
@@ -137,11 +139,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   page->canvas.Open();
+  web::ExposePageQuery(PageFactsOf(*page->world));
   web::RunPageLoop(
       [page] {
         for (int i = 0; i < page->speed; ++i)
           if (!page->Step()) return false;
         page->canvas.Clear(0.55f, 0.72f, 0.9f);
+        web::FrameDrawn();
         return true;
       },
       [page] { page->Finish(); });

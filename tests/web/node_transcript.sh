@@ -2,18 +2,20 @@
 # A level under the autopilot, run by the WebAssembly runner under Node and by the native one: the two
 # transcripts must be the same to the hash, and so must the recordings of the inputs (numbers written as
 # text) and the transcripts of replaying the native recording (numbers read from text) on both.
-# Skipped (77) when the web build is not there.
+# Skipped (77) when the web build is not there, unless SIX_ABOARD_WEB=1 asked for it (as CI does).
 # Usage: node_transcript.sh NATIVE_SIM WEB_SIM_JS LEVEL TRAIN SEED
 set -euo pipefail
 native=$1 web=$2 level=$3 train=$4 seed=$5
+missing=77 verdict=skipped
+if [[ ${SIX_ABOARD_WEB:-} == 1 ]]; then missing=1 verdict=failed; fi
 
 if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
-  echo "skipped: no web toolchain (scripts/setup web installs it)"
-  exit 77
+  echo "$verdict: no web toolchain (scripts/setup web installs it)"
+  exit "$missing"
 fi
 if [[ ! -f $web ]]; then
-  echo "skipped: $web is not built (scripts/web build)"
-  exit 77
+  echo "$verdict: $web is not built (scripts/web build)"
+  exit "$missing"
 fi
 
 work=$(mktemp -d)
