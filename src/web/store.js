@@ -144,6 +144,8 @@ function sixAboardStoreLoad() {
     .then(sixAboardStoreOpen)
     .then((db) => {
       s.db = db;
+      // Best effort: asks the browser not to clear the site's data when it runs short of space.
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
       db.onversionchange = () => db.close();
       return sixAboardStoreReadAll(db);
     })
