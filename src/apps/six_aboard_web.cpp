@@ -120,7 +120,8 @@ std::string Prepare(Page& page, std::vector<std::string> args) {
   prefs::PrefsOptions storeOptions;
   storeOptions.log = [](std::string_view line) { web::ConsoleError("prefs: " + std::string(line)); };
   storeOptions.mirror = &page.mirror;
-  page.store.reset(new prefs::PrefsStore(prefs::PrefsStore::Open(web::IndexedDbMirror::kFolder, std::move(storeOptions))));
+  page.store.reset(
+      new prefs::PrefsStore(prefs::PrefsStore::Open(web::IndexedDbMirror::kFolder, std::move(storeOptions))));
   if (!page.store->usable()) return "not starting: " + page.store->openProblem();
 
   settings.seed = o.seed;

@@ -135,7 +135,8 @@ GameConfigResult ReadGameConfig(const std::filesystem::path& file) {
   prefs::FileRead read = prefs::ReadRegularFile(prefs::PrefsIo::System(), file, kMaxConfigBytes);
   switch (read.status) {
     case prefs::FileRead::Status::Absent: return Fail(name, "no such file");
-    case prefs::FileRead::Status::TooLarge: return Fail(name, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
+    case prefs::FileRead::Status::TooLarge:
+      return Fail(name, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
     case prefs::FileRead::Status::Unreadable: return Fail(name, read.problem);
     case prefs::FileRead::Status::Ok: break;
   }

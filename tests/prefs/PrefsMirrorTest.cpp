@@ -87,7 +87,8 @@ TEST(PrefsMirror, AFailedCopyIsAFailedSaveLoggedOnceAndRetried) {
   s.store.WaitForWrite();
   EXPECT_TRUE(s.store.dirty());
   ASSERT_EQ(s.log.lines.size(), 1u) << s.log.All();
-  EXPECT_TRUE(s.log.Contains("could not save " + (s.dir / "prefs.txt").string() + ": QuotaExceededError")) << s.log.All();
+  EXPECT_TRUE(s.log.Contains("could not save " + (s.dir / "prefs.txt").string() + ": QuotaExceededError"))
+      << s.log.All();
 
   s.clock.now = 1.5;  // the retry comes at the store's own pace
   s.store.OnFrameEnd();

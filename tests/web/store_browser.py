@@ -213,7 +213,8 @@ def level_reward_survives_reload(browser, page):
     no_damage(tab)
     generation, values = parse_store(tab.evaluate(READ_DATABASE)["prefs.txt"])
     check(values.get("totalscore") == 3000, f"the second run did not start from the saved coins: {values}")
-    print(f"level 1 twice: {values['totalscore']} coins, {values['totalgems']} gems in IndexedDB (generation {generation})")
+    print(f"level 1 twice: {values['totalscore']} coins, {values['totalgems']} gems in IndexedDB "
+          f"(generation {generation})")
     tab.close()
 
 

@@ -293,7 +293,8 @@ void PrefsStore::Settle(const Outcome& w) {
   }
   if (w.sequence == submitted_) dirty_ = true;  // retry, unless a newer snapshot is on its way
   if (!failing_) {
-    Log("could not save " + file().string() + ": " + w.error + "; progress is kept in memory and saving will be retried");
+    Log("could not save " + file().string() + ": " + w.error +
+        "; progress is kept in memory and saving will be retried");
     failing_ = true;
   }
 }
