@@ -1,7 +1,8 @@
 // six-aboard in the browser: the page turns its query (level, train, autoplay, seed) into the runner's
 // options, so both read them alike, and a level runs the same frames as in six-aboard-sim, stepped from the
 // browser's animation frames. The engine log and the closing line go to the console. The level files and
-// the configuration are packed beside the script; the store lives in the page's memory for now.
+// the configuration are packed beside the script. The store is kept in IndexedDB (see web/store.js): the
+// page loads it into /store before main, and a save counts once the browser has confirmed its copy.
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
 #include "web/Canvas.h"
+#include "web/IndexedDbMirror.h"
 #include "web/PageLoop.h"
 #include "web/PageQuery.h"
 
@@ -26,11 +28,13 @@ namespace {
 
 constexpr const char* kConfig = "/config/six-aboard.json";  // where the page's data puts them
 constexpr const char* kLevels = "/levels";
-constexpr const char* kStore = "/store";
 
 struct Page {
   SimOptions options;
   int speed = 1;  // game frames per animation frame
+  bool churn = false;  // tests: a new value every frame, each saved at once
+  bool ending = false;  // the run is over; waiting for the browser to confirm the last save
+  web::IndexedDbMirror mirror;
   std::unique_ptr<prefs::PrefsStore> store;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<SimSession> session;
@@ -41,6 +45,23 @@ struct Page {
   int status = 0;
 
   bool Step() {
+    if (!ending) {
+      if (Play()) {
+        if (churn) {
+          store->SetInt("churn", store->GetInt("churn") + 1);
+          store->SaveSoon();
+        }
+        return true;
+      }
+      ending = true;
+      world->Shutdown();
+      store->SaveSoon();
+    }
+    // Closing the store cannot wait for the browser: come back each frame until the last copy is settled.
+    return !store->WaitForWrite() && !store->LastSaveFailed();
+  }
+
+  bool Play() {
     if (run) return run->Step();
     if (world->quitRequested() || (options.framesGiven && frame >= options.frames)) return false;
     world->Frame(options.dt);
@@ -53,7 +74,6 @@ struct Page {
       frame = run->frames();
       status = run->status();
     }
-    world->Shutdown();
     const bool saved = store->Close();
     if (session) {
       const std::string transcript = session->Transcript();
@@ -82,6 +102,13 @@ std::string Prepare(Page& page, std::vector<std::string> args) {
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     break;
   }
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--churn") continue;
+    if (args[i + 1] != "0" && args[i + 1] != "1") return "--churn must be 0 or 1, not '" + args[i + 1] + "'";
+    page.churn = args[i + 1] == "1";
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    break;
+  }
   SimParse parsed = ParseSimOptions(args);
   if (!parsed.options) return parsed.error;
   page.options = *parsed.options;
@@ -94,7 +121,9 @@ std::string Prepare(Page& page, std::vector<std::string> args) {
 
   prefs::PrefsOptions storeOptions;
   storeOptions.log = [](std::string_view line) { web::ConsoleError("prefs: " + std::string(line)); };
-  page.store.reset(new prefs::PrefsStore(prefs::PrefsStore::Open(kStore, std::move(storeOptions))));
+  storeOptions.mirror = &page.mirror;
+  page.store.reset(
+      new prefs::PrefsStore(prefs::PrefsStore::Open(web::IndexedDbMirror::kFolder, std::move(storeOptions))));
   if (!page.store->usable()) return "not starting: " + page.store->openProblem();
 
   settings.seed = o.seed;

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Assert.h"
+#include "platform/prefs/PrefsIo.h"
 
 namespace content {
 
@@ -642,16 +642,16 @@ LevelRead ReadLevel(std::string_view text, const std::string& fileName) {
 
 LevelRead ReadLevelFile(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return {std::nullopt, {name + ": cannot be read: " + ec.message()}};
-  if (size > kMaxLevelFileBytes)
-    return {std::nullopt, {name + ": /: larger than " + std::to_string(kMaxLevelFileBytes) + " bytes"}};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return {std::nullopt, {name + ": cannot be read"}};
-  return ReadLevel(text.str(), name);
+  // Opened without blocking and examined once open: a FIFO or a folder there is named, never waited on.
+  prefs::FileRead read = prefs::ReadRegularFile(prefs::PrefsIo::System(), path, kMaxLevelFileBytes);
+  switch (read.status) {
+    case prefs::FileRead::Status::Absent: return {std::nullopt, {name + ": cannot be read: no such file"}};
+    case prefs::FileRead::Status::TooLarge:
+      return {std::nullopt, {name + ": /: larger than " + std::to_string(kMaxLevelFileBytes) + " bytes"}};
+    case prefs::FileRead::Status::Unreadable: return {std::nullopt, {name + ": " + read.problem}};
+    case prefs::FileRead::Status::Ok: break;
+  }
+  return ReadLevel(read.bytes, name);
 }
 
 std::filesystem::path LevelsFolder() {

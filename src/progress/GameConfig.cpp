@@ -1,12 +1,11 @@
 #include "progress/GameConfig.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/host/Host.h"
+#include "platform/prefs/PrefsIo.h"
 #include "progress/SharedState.h"
 
 #ifndef SIX_ABOARD_DEFAULT_CONFIG
@@ -132,16 +131,16 @@ GameConfigResult ParseGameConfig(std::string_view text, std::string_view fileNam
 
 GameConfigResult ReadGameConfig(const std::filesystem::path& file) {
   const std::string name = file.string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return Fail(name, "no such file");
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return Fail(name, "cannot be read: " + ec.message());
-  if (size > kMaxConfigBytes) return Fail(name, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) return Fail(name, "cannot be read");
-  return ParseGameConfig(text.str(), name);
+  // Opened without blocking and examined once open: a FIFO or a folder there is named, never waited on.
+  prefs::FileRead read = prefs::ReadRegularFile(prefs::PrefsIo::System(), file, kMaxConfigBytes);
+  switch (read.status) {
+    case prefs::FileRead::Status::Absent: return Fail(name, "no such file");
+    case prefs::FileRead::Status::TooLarge:
+      return Fail(name, "larger than " + std::to_string(kMaxConfigBytes) + " bytes");
+    case prefs::FileRead::Status::Unreadable: return Fail(name, read.problem);
+    case prefs::FileRead::Status::Ok: break;
+  }
+  return ParseGameConfig(read.bytes, name);
 }
 
 std::filesystem::path DefaultConfigPath() {

@@ -2,6 +2,9 @@
 // JSON path and what is wrong, and yields no level.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <set>
 
@@ -138,6 +141,12 @@ TEST(LevelReader, FileProblemsNameTheFile) {
   const LevelRead missing = content::ReadLevelFile("/nonexistent/level05.json");
   ASSERT_EQ(missing.errors.size(), 1u);
   EXPECT_EQ(missing.errors[0].rfind("level05.json: cannot be read", 0), 0u) << missing.errors[0];
+  const auto fifo = std::filesystem::temp_directory_path() / ("six-aboard-level-fifo-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const LevelRead pipe = content::ReadLevelFile(fifo);  // named at once, never waited on for a writer
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(pipe.errors.size(), 1u);
+  EXPECT_EQ(pipe.errors[0], fifo.filename().string() + ": is not a regular file (it is a FIFO)");
   EXPECT_EQ(content::ReadLevel(std::string(content::kMaxLevelFileBytes + 1, ' '), "x.json").errors.at(0),
             "x.json: /: larger than 1048576 bytes");
 }

@@ -1,5 +1,8 @@
 // Outbound links through the host, the desktop host's opener, share panel and toast, and the config
 // reader's errors.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -157,6 +160,12 @@ TEST(GameConfigReader, MissingOrOversizedFileIsAnError) {
   const auto big = dir / "big.json";
   std::ofstream(big) << std::string(kMaxConfigBytes + 1, ' ');
   EXPECT_EQ(ReadGameConfig(big).error, big.string() + ": larger than 1048576 bytes");
+  const auto folder = dir / "folder.json";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(ReadGameConfig(folder).error, folder.string() + ": is not a regular file (it is a folder)");
+  const auto fifo = dir / ("fifo-" + std::to_string(::getpid()) + ".json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadGameConfig(fifo).error, fifo.string() + ": is not a regular file (it is a FIFO)");
   std::filesystem::remove_all(dir);
 }
 

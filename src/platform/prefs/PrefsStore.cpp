@@ -48,6 +48,7 @@ PrefsStore::PrefsStore(fs::path folder, LogFn log) : PrefsStore(OptionsTag{}, st
 
 PrefsStore::PrefsStore(OptionsTag, fs::path folder, PrefsOptions options) : PrefsStore(InMemoryTag{}, std::move(options.log)) {
   clock_ = std::move(options.clock);
+  mirror_ = options.mirror;
   try {
     OpenFolder(std::move(folder), options);
   } catch (const std::exception& e) {
@@ -255,24 +256,46 @@ void PrefsStore::StartWrite() {
 void PrefsStore::Collect() {
   if (!writer_) return;
   for (PrefsWriter::Done& done : writer_->TakeDone()) {
-    settled_ = done.sequence;
-    const PrefsFiles::Written& w = done.result;
-    lastSaveFailed_ = !w.ok;
-    if (w.ok) {
-      generation_ = w.generation;
-      if (failing_) {
-        Log("saved " + file().string() + " again after the earlier failure");
-        failing_ = false;
-      }
-      if (!w.warning.empty()) Log("saved " + file().string() + ", but " + w.warning);
+    PrefsFiles::Written& r = done.result;
+    Outcome w{done.sequence, r.ok, r.generation, std::move(r.error), std::move(r.warning)};
+    if (mirror_ != nullptr && w.ok) {
+      copying_.push_back(std::move(w));
+      mirror_->Copy(done.sequence);
       continue;
     }
-    if (done.sequence == submitted_) dirty_ = true;  // retry, unless a newer snapshot is on its way
-    if (!failing_) {
-      Log("could not save " + file().string() + ": " + w.error +
-          "; progress is kept in memory and saving will be retried");
-      failing_ = true;
+    Settle(w);
+  }
+  if (mirror_ == nullptr) return;
+  for (PrefsMirror::Done& copied : mirror_->TakeDone()) {
+    while (!copying_.empty() && copying_.front().sequence < copied.sequence) copying_.pop_front();  // never reported
+    if (copying_.empty() || copying_.front().sequence != copied.sequence) continue;
+    Outcome w = std::move(copying_.front());
+    copying_.pop_front();
+    if (!copied.ok) {
+      w.ok = false;
+      w.error = std::move(copied.error);
     }
+    Settle(w);
+  }
+}
+
+void PrefsStore::Settle(const Outcome& w) {
+  settled_ = w.sequence;
+  lastSaveFailed_ = !w.ok;
+  if (w.ok) {
+    generation_ = w.generation;
+    if (failing_) {
+      Log("saved " + file().string() + " again after the earlier failure");
+      failing_ = false;
+    }
+    if (!w.warning.empty()) Log("saved " + file().string() + ", but " + w.warning);
+    return;
+  }
+  if (w.sequence == submitted_) dirty_ = true;  // retry, unless a newer snapshot is on its way
+  if (!failing_) {
+    Log("could not save " + file().string() + ": " + w.error +
+        "; progress is kept in memory and saving will be retried");
+    failing_ = true;
   }
 }
 

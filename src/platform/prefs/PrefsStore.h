@@ -31,6 +31,7 @@
 
 #include "platform/prefs/PrefsFile.h"
 #include "platform/prefs/PrefsIo.h"
+#include "platform/prefs/PrefsMirror.h"
 
 namespace prefs {
 
@@ -51,6 +52,9 @@ struct PrefsOptions {
   ClockFn clock;
   // The file-system calls; the system's when null. Called from the background writer too.
   PrefsIo* io = nullptr;
+  // Where each landed write is copied before it counts as saved (see PrefsMirror.h); none when null.
+  // Must outlive the store.
+  PrefsMirror* mirror = nullptr;
 };
 
 // $XDG_DATA_HOME/six-aboard when XDG_DATA_HOME is an absolute path, else
@@ -235,6 +239,14 @@ class PrefsStore {
   void OpenFolder(std::filesystem::path folder, const PrefsOptions& options);
   void StartWrite();
   void Collect();
+  struct Outcome {  // of one write, as the game thread learns it
+    std::uint64_t sequence = 0;
+    bool ok = false;
+    std::uint64_t generation = 0;
+    std::string error;
+    std::string warning;
+  };
+  void Settle(const Outcome& w);
   double Now() const;
 
   std::deque<Record> records_;  // stable addresses: slots point into it
@@ -246,6 +258,8 @@ class PrefsStore {
   ClockFn clock_;
   std::unique_ptr<PrefsFiles> files_;
   std::unique_ptr<PrefsWriter> writer_;  // null when memory-only, refused or closed
+  PrefsMirror* mirror_ = nullptr;
+  std::deque<Outcome> copying_;  // landed in the folder, copy not yet confirmed
   OpenStatus status_ = OpenStatus::Ok;
   std::string problem_;
   bool persistent_ = false;
