@@ -24,7 +24,6 @@ from cdp import Browser, BrowserError, Server, chromium  # noqa: E402
 PENDING = {
     "MenuIsDrawn": "the page only clears its canvas; the renderer does not draw there yet",
     "PlayReachesTheGarage": "the page does not turn mouse events into the game's input yet",
-    "ReloadKeepsTheCoins": "the store lives in the page's memory; IndexedDB does not keep it yet",
     "TouchMovesTheThrottle": "the page does not turn touches into the game's input yet",
 }
 
