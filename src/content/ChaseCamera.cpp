@@ -56,14 +56,17 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
   for (int hop = 0; hop < kMaxHops; ++hop) {
     const int n = s->controlPointCount();
     // The next point strictly ahead: the train reaches a point by moving onto it, never by standing on it.
-    int next = -1;
-    if (dir > 0) {
-      for (int i = 0; i < n && next < 0; ++i)
-        if (s->DistanceOfControlPoint(i) > d) next = i;
-    } else {
-      for (int i = n - 1; i >= 0 && next < 0; --i)
-        if (s->DistanceOfControlPoint(i) < d) next = i;
+    // Points are in increasing distance: bisect for the first one past d (ahead) or at or past it (behind).
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const double at = s->DistanceOfControlPoint(mid);
+      if (dir > 0 ? at <= d : at < d)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
+    const int next = dir > 0 ? (lo < n ? lo : -1) : lo - 1;
     if (next < 0) return Extended(*s, d + dir * left);
     const double gap = std::abs(s->DistanceOfControlPoint(next) - d);
     if (gap > left) return Extended(*s, d + dir * left);

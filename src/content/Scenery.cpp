@@ -208,15 +208,19 @@ class Props {
 
   void FenceRun(const std::vector<vec2>& posts) {
     const vec3 wood = look_.theme == Theme::Night ? vec3(0.25f, 0.2f, 0.15f) : vec3(0.62f, 0.50f, 0.36f);
+    vec3 q{0.0f};  // the post before, whose height is already known
     for (std::size_t i = 0; i < posts.size(); ++i) {
       const vec3 p = Ground(posts[i]);
       At(p).solid.Box(p + vec3(0, 0.6f, 0), vec3(0.09f, 0.6f, 0.09f), 0, wood);
-      if (i == 0) continue;
-      const vec3 q = Ground(posts[i - 1]);
+      if (i == 0) {
+        q = p;
+        continue;
+      }
       const vec3 d = p - q;
       const float yaw = std::atan2(d.z, d.x), half = 0.5f * glm::length(vec2(d.x, d.z));
       for (float h : {0.5f, 1.0f})
         At(p).solid.Box((p + q) * 0.5f + vec3(0, h - 0.04f, 0), vec3(half, 0.04f, 0.04f), yaw, wood);
+      q = p;
     }
   }
 
@@ -228,11 +232,16 @@ class Props {
     if (length < 1e-3f) return;
     const vec2 n = vec2(-d.y, d.x) / length * half;
     const int steps = std::max(1, static_cast<int>(length / 6.0f));
+    auto on = [&](vec2 q) { return Ground(q) + vec3(0, 0.09f, 0); };
+    // Each step's far edge is the next one's near edge: the ground is asked once for it.
+    vec3 nearLeft = on(a - n), nearRight = on(a + n);
     for (int i = 0; i < steps; ++i) {
       const vec2 p0 = a + d * (float(i) / steps), p1 = a + d * (float(i + 1) / steps);
-      auto on = [&](vec2 q) { return Ground(q) + vec3(0, 0.09f, 0); };
       const vec3 c = on((p0 + p1) * 0.5f);
-      At(c).solid.Quad(on(p0 - n), on(p1 - n), on(p1 + n), on(p0 + n), c - vec3(0, 1, 0), colour);
+      const vec3 farLeft = on(p1 - n), farRight = on(p1 + n);
+      At(c).solid.Quad(nearLeft, farLeft, farRight, nearRight, c - vec3(0, 1, 0), colour);
+      nearLeft = farLeft;
+      nearRight = farRight;
     }
   }
 
@@ -412,12 +421,12 @@ void Scenery::Build(GameObject& layout) {
   // The rest is scattered over a band either side of the line, a jittered grid of ten metres.
   const float treeChance = std::min(0.9f, look_.trees / 100.0f), houseChance = look_.houses / 100.0f * 0.5f,
               rockChance = look_.rocks / 100.0f;
-  for (float x = lo.x; x < hi.x; x += 10)
+  for (float x = lo.x; x < hi.x; x += 10) {
+    // The band follows the player's line across x.
+    const float offset = -terrain_.Across(x, 0) * (terrain_.Across(x, 1) - terrain_.Across(x, 0) > 0 ? 1.0f : -1.0f);
     for (float across = -340; across < 340; across += 10) {
       const float roll = dice.Unit();
       const vec2 jitter(dice.Range(0, 10), dice.Range(0, 10));
-      // The band follows the player's line across x.
-      const float offset = -terrain_.Across(x, 0) * (terrain_.Across(x, 1) - terrain_.Across(x, 0) > 0 ? 1.0f : -1.0f);
       const vec2 p(x + jitter.x, offset + across + jitter.y);
       if (roll < treeChance) {
         if (props.Clear(p, 3.0f, 10.0f)) props.Tree(p, look_.treeKind);
@@ -431,6 +440,7 @@ void Scenery::Build(GameObject& layout) {
         if (props.Clear(p, 3.0f, 10.0f)) props.Rock(p);
       }
     }
+  }
 
   for (auto& [key, piece] : props.pieces) {
     add(std::make_shared<engine::MeshData>(std::move(piece.solid.d)), solid_, "Scenery");
