@@ -119,7 +119,8 @@ void ChaseCamera::LateUpdate() {
   Record(loco);
   WatchForCrash();
   // A view nobody looks through keeps only its trail; chosen again, it takes its place at once, as a cut.
-  const auto* camera = GetComponent<engine::Camera>();
+  if (!camera_) camera_ = GetComponent<engine::Camera>();
+  const engine::Camera* camera = camera_.get();
   if (camera && !camera->enabled()) {
     idle_ = true;
     return;

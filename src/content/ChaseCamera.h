@@ -22,6 +22,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Services.h"
 #include "platform/splines/SplineFollower.h"
 
@@ -93,6 +94,7 @@ class ChaseCamera : public engine::Component {
   std::vector<Mark> trail_;
   std::size_t oldest_ = 0;
   double trailLength_ = 0.0;  // the sum of the steps
+  engine::Ref<engine::Camera> camera_;  // looked up once: the component search is dearer than the rest of a frame
   Spring eye_, look_;
   bool started_ = false;
   bool covered_ = false;
