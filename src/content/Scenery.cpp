@@ -98,6 +98,7 @@ float SegmentDistance(vec2 p, vec2 a, vec2 b) {
 struct Road {
   vec2 a, b;
   float half;
+  vec2 lo, hi;  // the ends' bounds
 };
 
 // ---- 2. Props ---------------------------------------------------------------------------------------
@@ -126,8 +127,12 @@ class Props {
     if (ground_.Nearest(p).distance < fromLine + radius) return false;
     for (const auto& [c, r] : keepOut)
       if (glm::length(p - c) < r + radius) return false;
-    for (const Road& r : roads)
-      if (SegmentDistance(p, r.a, r.b) < r.half + radius) return false;
+    for (const Road& r : roads) {
+      // Well off the road's bounds it cannot be within reach (the margin is for rounding).
+      const float reach = r.half + radius, beyond = reach + 0.01f;
+      if (p.x < r.lo.x - beyond || p.x > r.hi.x + beyond || p.y < r.lo.y - beyond || p.y > r.hi.y + beyond) continue;
+      if (SegmentDistance(p, r.a, r.b) < reach) return false;
+    }
     if (ground_.hasWater() && ground_.Height(p.x, p.y) < ground_.waterLevel() + 0.5f) return false;
     if (ground_.Bridged(p)) return false;
     return true;
@@ -239,7 +244,7 @@ class Props {
 
   // A road strip laid on the ground from `a` to `b`.
   void RoadStrip(vec2 a, vec2 b, float half, vec3 colour) {
-    roads.push_back({a, b, half});
+    roads.push_back({a, b, half, glm::min(a, b), glm::max(a, b)});
     const vec2 d = b - a;
     const float length = glm::length(d);
     if (length < 1e-3f) return;
