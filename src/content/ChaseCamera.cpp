@@ -29,12 +29,18 @@ glm::vec3 Unit(const glm::vec3& v, const glm::vec3& otherwise) {
   return l > 1e-4f ? v / l : otherwise;
 }
 
-// The point `d` along `s`, carried on straight past either end.
-glm::vec3 Extended(const splines::Spline& s, double d) {
+// The point `d` along `s`, carried on straight past either end. `hint` is where on the curve's table the
+// last answer was, so a point that moves along with the train is found without a search.
+glm::vec3 Extended(const splines::Spline& s, double d, int& hint) {
   const double length = s.Length();
   if (d < 0.0) return s.PositionAtDistance(0.0) + s.TangentAtDistance(0.0) * static_cast<float>(d);
   if (d > length) return s.PositionAtDistance(length) + s.TangentAtDistance(length) * static_cast<float>(d - length);
-  return s.PositionAtDistance(d);
+  return s.curve().SampleAtDistance(d, hint).position;
+}
+
+glm::vec3 Extended(const splines::Spline& s, double d) {
+  int hint = -1;
+  return Extended(s, d, hint);
 }
 }  // namespace
 
@@ -48,6 +54,11 @@ void ChaseCamera::Spring::Step(const glm::vec3& target, float omega, float dt) {
 }
 
 glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float metres) {
+  int hint = -1;
+  return AlongRoute(follower, metres, hint);
+}
+
+glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float metres, int& hint) {
   splines::Spline* s = follower.spline();
   if (!s || !s->EnsureInitialized()) return follower.transform().position();
   double d = follower.where().distance;
@@ -67,13 +78,13 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
         hi = mid;
     }
     const int next = dir > 0 ? (lo < n ? lo : -1) : lo - 1;
-    if (next < 0) return Extended(*s, d + dir * left);
+    if (next < 0) return Extended(*s, d + dir * left, hint);
     const double gap = std::abs(s->DistanceOfControlPoint(next) - d);
-    if (gap > left) return Extended(*s, d + dir * left);
+    if (gap > left) return Extended(*s, d + dir * left, hint);
     left -= gap;
     d = s->DistanceOfControlPoint(next);
     splines::ControlPoint* point = s->controlPoint(next);
-    if (!point) return Extended(*s, d + dir * left);
+    if (!point) return Extended(*s, d + dir * left, hint);
     splines::ControlPoint* onto = nullptr;
     splines::Heading heading = splines::Heading::Auto;
     if (auto* junction = point->GetMetadata<MDJunctionControl>(); junction && junction->UseJunction) {
@@ -86,16 +97,16 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
       heading = point->followUpHeading();
     }
     if (!onto) {
-      if (atEnd) return Extended(*s, d + dir * left);
+      if (atEnd) return Extended(*s, d + dir * left, hint);
       continue;
     }
     splines::Spline* to = onto->spline();
-    if (!to || !to->EnsureInitialized()) return Extended(*s, d + dir * left);
+    if (!to || !to->EnsureInitialized()) return Extended(*s, d + dir * left, hint);
     dir = splines::ResolveHeading(*onto, heading, dir);
     s = to;
     d = onto->distance();
   }
-  return Extended(*s, d);
+  return Extended(*s, d, hint);
 }
 
 void ChaseCamera::Start() {
@@ -253,12 +264,12 @@ void ChaseCamera::Wanted(glm::vec3& eye, glm::vec3& look) {
   } else if (v.behind > 0.0f) {
     anchor = Behind(loco, v.behind, &direction);
   } else {
-    anchor = AlongRoute(*Target, -v.behind);
-    direction = AlongRoute(*Target, -v.behind + 1.0f) - anchor;
+    anchor = AlongRoute(*Target, -v.behind, hints_[0]);
+    direction = AlongRoute(*Target, -v.behind + 1.0f, hints_[1]) - anchor;
   }
   const glm::vec3 right = Unit(glm::cross(kUp, Flat(direction)), glm::vec3(1, 0, 0));
   glm::vec3 eyeAt = anchor + kUp * v.height + right * v.side;
-  glm::vec3 lookAt = (v.lookAhead > 0.0f ? AlongRoute(*Target, v.lookAhead) : loco) + kUp * v.lookHeight;
+  glm::vec3 lookAt = (v.lookAhead > 0.0f ? AlongRoute(*Target, v.lookAhead, hints_[2]) : loco) + kUp * v.lookHeight;
   if (crash_) {
     eyeAt += kUp * crashRise;
     lookAt = crashAt_ + kUp * 1.5f;
