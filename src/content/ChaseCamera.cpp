@@ -29,12 +29,18 @@ glm::vec3 Unit(const glm::vec3& v, const glm::vec3& otherwise) {
   return l > 1e-4f ? v / l : otherwise;
 }
 
-// The point `d` along `s`, carried on straight past either end.
-glm::vec3 Extended(const splines::Spline& s, double d) {
+// The point `d` along `s`, carried on straight past either end. `hint` is where on the curve's table the
+// last answer was, so a point that moves along with the train is found without a search.
+glm::vec3 Extended(const splines::Spline& s, double d, int& hint) {
   const double length = s.Length();
   if (d < 0.0) return s.PositionAtDistance(0.0) + s.TangentAtDistance(0.0) * static_cast<float>(d);
   if (d > length) return s.PositionAtDistance(length) + s.TangentAtDistance(length) * static_cast<float>(d - length);
-  return s.PositionAtDistance(d);
+  return s.curve().SampleAtDistance(d, hint).position;
+}
+
+glm::vec3 Extended(const splines::Spline& s, double d) {
+  int hint = -1;
+  return Extended(s, d, hint);
 }
 }  // namespace
 
@@ -48,6 +54,11 @@ void ChaseCamera::Spring::Step(const glm::vec3& target, float omega, float dt) {
 }
 
 glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float metres) {
+  int hint = -1;
+  return AlongRoute(follower, metres, hint);
+}
+
+glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float metres, int& hint) {
   splines::Spline* s = follower.spline();
   if (!s || !s->EnsureInitialized()) return follower.transform().position();
   double d = follower.where().distance;
@@ -56,21 +67,24 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
   for (int hop = 0; hop < kMaxHops; ++hop) {
     const int n = s->controlPointCount();
     // The next point strictly ahead: the train reaches a point by moving onto it, never by standing on it.
-    int next = -1;
-    if (dir > 0) {
-      for (int i = 0; i < n && next < 0; ++i)
-        if (s->DistanceOfControlPoint(i) > d) next = i;
-    } else {
-      for (int i = n - 1; i >= 0 && next < 0; --i)
-        if (s->DistanceOfControlPoint(i) < d) next = i;
+    // Points are in increasing distance: bisect for the first one past d (ahead) or at or past it (behind).
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const double at = s->DistanceOfControlPoint(mid);
+      if (dir > 0 ? at <= d : at < d)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
-    if (next < 0) return Extended(*s, d + dir * left);
+    const int next = dir > 0 ? (lo < n ? lo : -1) : lo - 1;
+    if (next < 0) return Extended(*s, d + dir * left, hint);
     const double gap = std::abs(s->DistanceOfControlPoint(next) - d);
-    if (gap > left) return Extended(*s, d + dir * left);
+    if (gap > left) return Extended(*s, d + dir * left, hint);
     left -= gap;
     d = s->DistanceOfControlPoint(next);
     splines::ControlPoint* point = s->controlPoint(next);
-    if (!point) return Extended(*s, d + dir * left);
+    if (!point) return Extended(*s, d + dir * left, hint);
     splines::ControlPoint* onto = nullptr;
     splines::Heading heading = splines::Heading::Auto;
     if (auto* junction = point->GetMetadata<MDJunctionControl>(); junction && junction->UseJunction) {
@@ -83,16 +97,16 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
       heading = point->followUpHeading();
     }
     if (!onto) {
-      if (atEnd) return Extended(*s, d + dir * left);
+      if (atEnd) return Extended(*s, d + dir * left, hint);
       continue;
     }
     splines::Spline* to = onto->spline();
-    if (!to || !to->EnsureInitialized()) return Extended(*s, d + dir * left);
+    if (!to || !to->EnsureInitialized()) return Extended(*s, d + dir * left, hint);
     dir = splines::ResolveHeading(*onto, heading, dir);
     s = to;
     d = onto->distance();
   }
-  return Extended(*s, d);
+  return Extended(*s, d, hint);
 }
 
 void ChaseCamera::Start() {
@@ -116,7 +130,8 @@ void ChaseCamera::LateUpdate() {
   Record(loco);
   WatchForCrash();
   // A view nobody looks through keeps only its trail; chosen again, it takes its place at once, as a cut.
-  const auto* camera = GetComponent<engine::Camera>();
+  if (!camera_) camera_ = GetComponent<engine::Camera>();
+  const engine::Camera* camera = camera_.get();
   if (camera && !camera->enabled()) {
     idle_ = true;
     return;
@@ -249,12 +264,12 @@ void ChaseCamera::Wanted(glm::vec3& eye, glm::vec3& look) {
   } else if (v.behind > 0.0f) {
     anchor = Behind(loco, v.behind, &direction);
   } else {
-    anchor = AlongRoute(*Target, -v.behind);
-    direction = AlongRoute(*Target, -v.behind + 1.0f) - anchor;
+    anchor = AlongRoute(*Target, -v.behind, hints_[0]);
+    direction = AlongRoute(*Target, -v.behind + 1.0f, hints_[1]) - anchor;
   }
   const glm::vec3 right = Unit(glm::cross(kUp, Flat(direction)), glm::vec3(1, 0, 0));
   glm::vec3 eyeAt = anchor + kUp * v.height + right * v.side;
-  glm::vec3 lookAt = (v.lookAhead > 0.0f ? AlongRoute(*Target, v.lookAhead) : loco) + kUp * v.lookHeight;
+  glm::vec3 lookAt = (v.lookAhead > 0.0f ? AlongRoute(*Target, v.lookAhead, hints_[2]) : loco) + kUp * v.lookHeight;
   if (crash_) {
     eyeAt += kUp * crashRise;
     lookAt = crashAt_ + kUp * 1.5f;

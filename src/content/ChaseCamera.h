@@ -22,6 +22,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/engine/Fwd.h"
 #include "platform/engine/Services.h"
 #include "platform/splines/SplineFollower.h"
 
@@ -60,6 +61,8 @@ class ChaseCamera : public engine::Component {
   // junctions are taken as they are set now, a track end goes on to its follow-up; past a plain end the
   // line is carried on straight.
   static glm::vec3 AlongRoute(const splines::SplineFollower& follower, float metres);
+  // The same, starting its lookup on the curve at `hint` and leaving the place found there.
+  static glm::vec3 AlongRoute(const splines::SplineFollower& follower, float metres, int& hint);
 
   bool underCover() const { return covered_; }
   bool showingCrash() const { return crash_; }
@@ -93,6 +96,8 @@ class ChaseCamera : public engine::Component {
   std::vector<Mark> trail_;
   std::size_t oldest_ = 0;
   double trailLength_ = 0.0;  // the sum of the steps
+  engine::Ref<engine::Camera> camera_;  // looked up once: the component search is dearer than the rest of a frame
+  int hints_[3] = {-1, -1, -1};  // the curve table places of the forward anchor, its direction and the look point
   Spring eye_, look_;
   bool started_ = false;
   bool covered_ = false;

@@ -7,6 +7,7 @@
 #include "content/Scenery.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -25,8 +26,12 @@ constexpr float kPiece = 240.0f;  // metres of ground a scenery mesh covers
 
 struct Shapes {
   engine::MeshData d;
+  bool planOnly = false;  // only note that something is drawn here
+  bool used = false;
 
   void Tri(vec3 a, vec3 b, vec3 c, vec3 inside, vec3 colour) {
+    used = true;
+    if (planOnly) return;
     if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(b, c);
     d.positions.insert(d.positions.end(), {a, b, c});
     d.colors.insert(d.colors.end(), {colour, colour, colour});
@@ -93,29 +98,41 @@ float SegmentDistance(vec2 p, vec2 a, vec2 b) {
 struct Road {
   vec2 a, b;
   float half;
+  vec2 lo, hi;  // the ends' bounds
 };
 
 // ---- 2. Props ---------------------------------------------------------------------------------------
 
 class Props {
  public:
-  Props(const Terrain& ground, const ThemeLook& look, Dice& dice) : ground_(ground), look_(look), dice_(dice) {}
+  // A plan draws the same dice and makes the same pieces and lamps as the real thing, without their shapes
+  // and the ground heights they stand on.
+  Props(const Terrain& ground, const ThemeLook& look, Dice& dice, bool plan)
+      : ground_(ground), look_(look), dice_(dice), plan_(plan) {}
 
   std::map<std::pair<int, int>, Piece> pieces;
   std::vector<Road> roads;
   std::vector<std::pair<vec2, float>> keepOut;  // discs nothing stands in
   std::vector<vec3> lampHeads;
 
-  Piece& At(vec3 p) { return pieces[{static_cast<int>(std::floor(p.x / kPiece)), static_cast<int>(std::floor(p.z / kPiece))}]; }
-  vec3 Ground(vec2 p) const { return {p.x, ground_.Height(p.x, p.y), p.y}; }
+  Piece& At(vec3 p) {
+    Piece& piece = pieces[{static_cast<int>(std::floor(p.x / kPiece)), static_cast<int>(std::floor(p.z / kPiece))}];
+    piece.solid.planOnly = piece.glow.planOnly = plan_;
+    return piece;
+  }
+  vec3 Ground(vec2 p) const { return {p.x, plan_ ? 0.0f : ground_.Height(p.x, p.y), p.y}; }
 
   // Whether something `radius` across may stand at `p`, at least `fromLine` clear of every line.
   bool Clear(vec2 p, float radius, float fromLine) const {
     if (ground_.Nearest(p).distance < fromLine + radius) return false;
     for (const auto& [c, r] : keepOut)
       if (glm::length(p - c) < r + radius) return false;
-    for (const Road& r : roads)
-      if (SegmentDistance(p, r.a, r.b) < r.half + radius) return false;
+    for (const Road& r : roads) {
+      // Well off the road's bounds it cannot be within reach (the margin is for rounding).
+      const float reach = r.half + radius, beyond = reach + 0.01f;
+      if (p.x < r.lo.x - beyond || p.x > r.hi.x + beyond || p.y < r.lo.y - beyond || p.y > r.hi.y + beyond) continue;
+      if (SegmentDistance(p, r.a, r.b) < reach) return false;
+    }
     if (ground_.hasWater() && ground_.Height(p.x, p.y) < ground_.waterLevel() + 0.5f) return false;
     if (ground_.Bridged(p)) return false;
     return true;
@@ -199,6 +216,7 @@ class Props {
   }
 
   void Lamp(vec3 p) {
+    if (plan_) p.y = ground_.Height(p.x, p.z);  // where Ground would have put it: the light goes there
     Shapes& s = At(p).solid;
     s.Box(p + vec3(0, 2.6f, 0), vec3(0.1f, 2.6f, 0.1f), 0, vec3(0.22f, 0.23f, 0.26f));
     const vec3 head = p + vec3(0, 5.4f, 0);
@@ -208,31 +226,40 @@ class Props {
 
   void FenceRun(const std::vector<vec2>& posts) {
     const vec3 wood = look_.theme == Theme::Night ? vec3(0.25f, 0.2f, 0.15f) : vec3(0.62f, 0.50f, 0.36f);
+    vec3 q{0.0f};  // the post before, whose height is already known
     for (std::size_t i = 0; i < posts.size(); ++i) {
       const vec3 p = Ground(posts[i]);
       At(p).solid.Box(p + vec3(0, 0.6f, 0), vec3(0.09f, 0.6f, 0.09f), 0, wood);
-      if (i == 0) continue;
-      const vec3 q = Ground(posts[i - 1]);
+      if (i == 0) {
+        q = p;
+        continue;
+      }
       const vec3 d = p - q;
       const float yaw = std::atan2(d.z, d.x), half = 0.5f * glm::length(vec2(d.x, d.z));
       for (float h : {0.5f, 1.0f})
         At(p).solid.Box((p + q) * 0.5f + vec3(0, h - 0.04f, 0), vec3(half, 0.04f, 0.04f), yaw, wood);
+      q = p;
     }
   }
 
   // A road strip laid on the ground from `a` to `b`.
   void RoadStrip(vec2 a, vec2 b, float half, vec3 colour) {
-    roads.push_back({a, b, half});
+    roads.push_back({a, b, half, glm::min(a, b), glm::max(a, b)});
     const vec2 d = b - a;
     const float length = glm::length(d);
     if (length < 1e-3f) return;
     const vec2 n = vec2(-d.y, d.x) / length * half;
     const int steps = std::max(1, static_cast<int>(length / 6.0f));
+    auto on = [&](vec2 q) { return Ground(q) + vec3(0, 0.09f, 0); };
+    // Each step's far edge is the next one's near edge: the ground is asked once for it.
+    vec3 nearLeft = on(a - n), nearRight = on(a + n);
     for (int i = 0; i < steps; ++i) {
       const vec2 p0 = a + d * (float(i) / steps), p1 = a + d * (float(i + 1) / steps);
-      auto on = [&](vec2 q) { return Ground(q) + vec3(0, 0.09f, 0); };
       const vec3 c = on((p0 + p1) * 0.5f);
-      At(c).solid.Quad(on(p0 - n), on(p1 - n), on(p1 + n), on(p0 + n), c - vec3(0, 1, 0), colour);
+      const vec3 farLeft = on(p1 - n), farRight = on(p1 + n);
+      At(c).solid.Quad(nearLeft, farLeft, farRight, nearRight, c - vec3(0, 1, 0), colour);
+      nearLeft = farLeft;
+      nearRight = farRight;
     }
   }
 
@@ -240,7 +267,15 @@ class Props {
   const Terrain& ground_;
   const ThemeLook& look_;
   Dice& dice_;
+  bool plan_;
 };
+
+struct Placed {
+  std::map<std::pair<int, int>, Piece> pieces;
+  std::vector<vec3> lampHeads;
+};
+
+Placed PlaceProps(const Terrain& terrain, const ThemeLook& look, const LevelData& level, bool plan);
 }  // namespace
 
 void ApplyAir(engine::World& w, const ThemeLook& look, engine::Light& sun, engine::Material& sky) {
@@ -270,15 +305,6 @@ Scenery::Scenery(engine::World& w, ModelKit& kit, const LevelData& level)
 
 void Scenery::Build(GameObject& layout) {
   root_ = &w_.CreateObject("Place", &layout);
-  auto add = [&](const engine::MeshDataRef& mesh, const engine::MaterialRef& paint, const char* name) {
-    if (mesh->positions.empty()) return static_cast<engine::MeshRenderer*>(nullptr);
-    GameObject& o = w_.CreateObject(name, root_);
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.primitive = engine::MeshRenderer::Primitive::Custom;
-    r.mesh = mesh;
-    r.materials.push_back(paint);
-    return &r;
-  };
   // The ground is most of the place's vertices and shares its heights across pieces: all of it is made
   // together, when a renderer first asks for a piece of it.
   struct Ground {
@@ -307,21 +333,63 @@ void Scenery::Build(GameObject& layout) {
               kit_.Paint("Water", water));
   }
 
-  Dice dice(level_.seed * 7919u + 17u);
-  Props props(terrain_, look_, dice);
-  const StationData& st = level_.station;
+  // Where every prop stands, and so which pieces there are and where the lamps go, is settled now; their
+  // shapes, the costly part, are made when a renderer first asks for one of the pieces.
+  const Placed plan = PlaceProps(terrain_, look_, level_, true);
+  struct Made {
+    Terrain terrain;
+    LevelData level;
+    const ThemeLook& look;
+    std::map<std::pair<int, int>, std::array<bool, 2>> planned;
+    std::map<std::pair<int, int>, std::array<engine::MeshDataRef, 2>> meshes;
+    bool done = false;
+  };
+  auto made = std::make_shared<Made>(Made{ground->terrain, level_, look_, {}, {}, false});
+  for (const auto& [key, piece] : plan.pieces) made->planned[key] = {piece.solid.used, piece.glow.used};
+  for (const auto& [key, piece] : plan.pieces)
+    for (int glow = 0; glow < 2; ++glow) {
+      if (!(glow ? piece.glow.used : piece.solid.used)) continue;
+      GameObject& o = w_.CreateObject(glow ? "Windows" : "Scenery", root_);
+      auto& r = o.AddComponent<engine::MeshRenderer>();
+      r.primitive = engine::MeshRenderer::Primitive::Custom;
+      r.makeMesh = [made, key = key, glow] {
+        if (!made->done) {
+          Placed real = PlaceProps(made->terrain, made->look, made->level, false);
+          for (auto& [at, p] : real.pieces) {
+            const auto want = made->planned.find(at);
+            SA_ASSERT(want != made->planned.end() && want->second[0] == p.solid.used && want->second[1] == p.glow.used,
+                      "a scenery piece came out other than its plan");
+            made->meshes[at] = {std::make_shared<engine::MeshData>(std::move(p.solid.d)),
+                                std::make_shared<engine::MeshData>(std::move(p.glow.d))};
+          }
+          made->done = true;
+        }
+        const auto it = made->meshes.find(key);
+        return it == made->meshes.end() ? nullptr : it->second[static_cast<std::size_t>(glow)];
+      };
+      r.materials.push_back(glow ? windows_ : solid_);
+    }
+  lampHeads_ = plan.lampHeads;
+}
+
+namespace {
+Placed PlaceProps(const Terrain& terrain, const ThemeLook& look, const LevelData& level, bool plan) {
+  const glm::vec2 lo = terrain.min(), hi = terrain.max();
+  Dice dice(level.seed * 7919u + 17u);
+  Props props(terrain, look, dice, plan);
+  const StationData& st = level.station;
   props.keepOut.push_back({Flat(st.stop.position), 40});
   for (const PassengerPlace& p : st.passengers) props.keepOut.push_back({Flat(p.from), 4});
-  for (const CraneData& c : level_.cranes) props.keepOut.push_back({Flat(c.body.position), 16});
-  for (const TrafficLightData& t : level_.trafficLights) props.keepOut.push_back({Flat(t.place.position), 4});
-  for (const SignalData& s : level_.signals) props.keepOut.push_back({Flat(s.place.position), 9});
-  for (const ZoneData& z : level_.slowZones) props.keepOut.push_back({Flat(z.place.position), 10});  // the speed board
-  for (const TunnelData& t : level_.tunnels) {
+  for (const CraneData& c : level.cranes) props.keepOut.push_back({Flat(c.body.position), 16});
+  for (const TrafficLightData& t : level.trafficLights) props.keepOut.push_back({Flat(t.place.position), 4});
+  for (const SignalData& s : level.signals) props.keepOut.push_back({Flat(s.place.position), 9});
+  for (const ZoneData& z : level.slowZones) props.keepOut.push_back({Flat(z.place.position), 10});  // the speed board
+  for (const TunnelData& t : level.tunnels) {
     props.keepOut.push_back({Flat(t.from.position), 24});
     props.keepOut.push_back({Flat(t.to.position), 24});
   }
 
-  const Track* main = level_.FindTrack(level_.player.track);
+  const Track* main = level.FindTrack(level.player.track);
   auto alongMain = [&](float d, float across) {
     const vec3 p = TrackPosition(*main, d), t = TrackTangent(*main, d);
     vec2 side(-t.z, t.x);
@@ -330,8 +398,8 @@ void Scenery::Build(GameObject& layout) {
   };
 
   // Roads: a street beside the line and a road across it at a level crossing.
-  if (look_.roads && main) {
-    const vec3 asphalt = look_.night ? vec3(0.12f, 0.12f, 0.13f) : vec3(0.28f, 0.28f, 0.30f);
+  if (look.roads && main) {
+    const vec3 asphalt = look.night ? vec3(0.12f, 0.12f, 0.13f) : vec3(0.28f, 0.28f, 0.30f);
     const float at = main->length * dice.Range(0.28f, 0.42f);
     const vec2 c = alongMain(at, 0), across = glm::normalize(alongMain(at, 1) - c);
     props.RoadStrip(c - across * 260.0f, c + across * 260.0f, 3.5f, asphalt);
@@ -348,7 +416,7 @@ void Scenery::Build(GameObject& layout) {
     const float street = -45.0f * (dice.Unit() < 0.5f ? 1.0f : -1.0f);
     for (float d = 0; d + 12 < main->length; d += 12) {
       const vec2 a = alongMain(d, street), b = alongMain(d + 12, street);
-      if (terrain_.Nearest((a + b) * 0.5f).distance < 14) continue;  // another line runs here
+      if (terrain.Nearest((a + b) * 0.5f).distance < 14) continue;  // another line runs here
       props.RoadStrip(a, b, 3.0f, asphalt);
     }
     for (float d = 20; d < main->length; d += 45) {
@@ -358,10 +426,10 @@ void Scenery::Build(GameObject& layout) {
   }
 
   // Bridges: the line over the river on a deck with railings, on piers down to the bed.
-  for (const auto& line : terrain_.lines())
+  for (const auto& line : terrain.lines())
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
       const vec3 a = line[i], b = line[i + 1];
-      if (!terrain_.Bridged(Flat((a + b) * 0.5f))) continue;
+      if (!terrain.Bridged(Flat((a + b) * 0.5f))) continue;
       const vec3 mid = (a + b) * 0.5f, d = b - a;
       const float yaw = std::atan2(d.z, d.x), half = 0.5f * glm::length(d) + 0.05f;
       Shapes& s = props.At(mid).solid;
@@ -370,7 +438,7 @@ void Scenery::Build(GameObject& layout) {
       const vec3 across(-std::sin(yaw), 0, std::cos(yaw));
       for (float side : {-2.3f, 2.3f}) s.Box(mid + across * side + vec3(0, 0.55f, 0), vec3(half, 0.08f, 0.08f), yaw, steel);
       if (i % 3 == 0) {
-        const float bed = terrain_.Height(mid.x, mid.z);
+        const float bed = terrain.Height(mid.x, mid.z);
         const float h = std::max(0.5f, mid.y - 1.0f - bed);
         s.Box(vec3(mid.x, bed + h * 0.5f - 0.5f, mid.z), vec3(0.8f, h * 0.5f + 0.5f, 2.0f), yaw, concrete * 0.9f);
       }
@@ -379,12 +447,12 @@ void Scenery::Build(GameObject& layout) {
   // Poles along one side of the line, fences on the farmland.
   if (main) {
     const float poleSide = -8.5f;  // away from the side the main camera watches from
-    if (look_.poles)
+    if (look.poles)
       for (float d = 30; d < main->length; d += 50) {
         const vec2 p = alongMain(d, poleSide);
         if (props.Clear(p, 0.3f, 6.0f)) props.Pole(p);
       }
-    if (look_.fences)
+    if (look.fences)
       for (float side : {-17.0f, 17.0f}) {
         std::vector<vec2> run;
         for (float d = 0; d < main->length; d += 4) {
@@ -399,7 +467,7 @@ void Scenery::Build(GameObject& layout) {
         if (run.size() > 2) props.FenceRun(run);
       }
     // Houses of a town stand in rows facing the line.
-    if (look_.houses > 1.0f)
+    if (look.houses > 1.0f)
       for (float side : {-30.0f, 30.0f, -62.0f, 62.0f})
         for (float d = 0; d < main->length; d += 17) {
           if (dice.Unit() < 0.25f) continue;
@@ -410,34 +478,32 @@ void Scenery::Build(GameObject& layout) {
   }
 
   // The rest is scattered over a band either side of the line, a jittered grid of ten metres.
-  const float treeChance = std::min(0.9f, look_.trees / 100.0f), houseChance = look_.houses / 100.0f * 0.5f,
-              rockChance = look_.rocks / 100.0f;
-  for (float x = lo.x; x < hi.x; x += 10)
+  const float treeChance = std::min(0.9f, look.trees / 100.0f), houseChance = look.houses / 100.0f * 0.5f,
+              rockChance = look.rocks / 100.0f;
+  for (float x = lo.x; x < hi.x; x += 10) {
+    // The band follows the player's line across x.
+    const float offset = -terrain.Across(x, 0) * (terrain.Across(x, 1) - terrain.Across(x, 0) > 0 ? 1.0f : -1.0f);
     for (float across = -340; across < 340; across += 10) {
       const float roll = dice.Unit();
       const vec2 jitter(dice.Range(0, 10), dice.Range(0, 10));
-      // The band follows the player's line across x.
-      const float offset = -terrain_.Across(x, 0) * (terrain_.Across(x, 1) - terrain_.Across(x, 0) > 0 ? 1.0f : -1.0f);
       const vec2 p(x + jitter.x, offset + across + jitter.y);
       if (roll < treeChance) {
-        if (props.Clear(p, 3.0f, 10.0f)) props.Tree(p, look_.treeKind);
+        if (props.Clear(p, 3.0f, 10.0f)) props.Tree(p, look.treeKind);
       } else if (roll < treeChance + houseChance) {
         if (props.Clear(p, 9.0f, 16.0f)) {
-          const Terrain::Near n = terrain_.Nearest(p);
+          const Terrain::Near n = terrain.Nearest(p);
           const float yaw = n.distance < Terrain::kReach ? std::atan2(n.direction.z, n.direction.x) : dice.Range(0, 6.28f);
-          props.House(p, yaw, look_.theme == Theme::Fields);
+          props.House(p, yaw, look.theme == Theme::Fields);
         }
       } else if (roll < treeChance + houseChance + rockChance) {
         if (props.Clear(p, 3.0f, 10.0f)) props.Rock(p);
       }
     }
-
-  for (auto& [key, piece] : props.pieces) {
-    add(std::make_shared<engine::MeshData>(std::move(piece.solid.d)), solid_, "Scenery");
-    add(std::make_shared<engine::MeshData>(std::move(piece.glow.d)), windows_, "Windows");
   }
-  lampHeads_ = std::move(props.lampHeads);
+
+  return {std::move(props.pieces), std::move(props.lampHeads)};
 }
+}  // namespace
 
 // ---- 4. The station's name, and the night -----------------------------------------------------------
 

@@ -81,7 +81,10 @@ Terrain::Terrain(const LevelData& level, const ThemeLook& look) : look_(look), s
   max_ += vec2(margin);
 
   for (const auto& line : lines_)
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) segments_.push_back({line[i], line[i + 1]});
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const vec2 a = Flat2(line[i]), b = Flat2(line[i + 1]);
+      segments_.push_back({line[i], line[i + 1], glm::min(a, b), glm::max(a, b)});
+    }
   gridMin_ = min_;
   gridW_ = static_cast<int>((max_.x - min_.x) / kCell) + 1;
   gridH_ = static_cast<int>((max_.y - min_.y) / kCell) + 1;
@@ -142,6 +145,9 @@ Terrain::Near Terrain::Nearest(vec2 p) const {
   if (gx < 0 || gz < 0 || gx >= gridW_ || gz >= gridH_) return n;
   for (int s : cells_[static_cast<std::size_t>(gz * gridW_ + gx)]) {
     const Segment& seg = segments_[static_cast<std::size_t>(s)];
+    // Farther off its bounds than the nearest so far (with room for rounding): it cannot be nearer.
+    const float beyond = n.distance + 0.01f;
+    if (p.x < seg.lo.x - beyond || p.x > seg.hi.x + beyond || p.y < seg.lo.y - beyond || p.y > seg.hi.y + beyond) continue;
     float t = 0;
     const float d = DistanceToSegment(p, Flat2(seg.a), Flat2(seg.b), t);
     if (d < n.distance) {

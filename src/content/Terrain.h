@@ -90,6 +90,7 @@ class Terrain {
   std::vector<std::vector<glm::vec3>> lines_;
   struct Segment {
     glm::vec3 a, b;
+    glm::vec2 lo, hi;  // its flat bounds
   };
   std::vector<Segment> segments_;
   std::vector<std::vector<int>> cells_;  // segment indexes by grid cell

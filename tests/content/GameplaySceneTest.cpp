@@ -143,6 +143,26 @@ TEST_P(GroundOfLevel, IsMadeWhenFirstDrawn) {
 }
 INSTANTIATE_TEST_SUITE_P(Levels, GroundOfLevel, ::testing::Values(1, 6, 10));
 
+// The props' shapes wait for a renderer as the ground does; every piece the plan made an object for then
+// has something in it (a piece coming out other than its plan asserts), the same shapes each time asked.
+class PropsOfLevel : public GameplayScene, public ::testing::WithParamInterface<int> {};
+TEST_P(PropsOfLevel, AreMadeWhenFirstDrawn) {
+  Start(GetParam(), 1);
+  std::vector<engine::MeshRenderer*> props;
+  for (const auto& o : world.allObjects())
+    if (o->name() == "Scenery" || o->name() == "Windows") props.push_back(o->GetComponent<engine::MeshRenderer>());
+  ASSERT_FALSE(props.empty());
+  for (engine::MeshRenderer* r : props) EXPECT_EQ(r->mesh, nullptr);
+  for (engine::MeshRenderer* r : props) {
+    const engine::MeshDataRef first = r->Mesh();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->positions.empty());
+    EXPECT_EQ(first->positions.size(), first->colors.size());
+    EXPECT_EQ(r->Mesh(), first);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Levels, PropsOfLevel, ::testing::Range(1, 11));
+
 TEST_F(GameplayScene, AutopilotDrivesLevelOneToTheStationStop) {
   Start(1, 1);
   const content::LevelData& level = *Levels().levels[0];
