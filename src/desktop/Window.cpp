@@ -391,8 +391,9 @@ Window::Window(WindowSettings settings) {
     std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
   g_windowOpen = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, m.settings.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      m.settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -402,7 +403,7 @@ Window::Window(WindowSettings settings) {
   if (!m.window) Fail("cannot open the window");
   SDL_SetWindowMinimumSize(m.window, 320, 180);
   m.context = SDL_GL_CreateContext(m.window);
-  if (!m.context) Fail("cannot create an OpenGL 3.3 core context");
+  if (!m.context) Fail(m.settings.gles ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
 
