@@ -1,8 +1,14 @@
-// six-aboard in the browser: the page turns its query (level, train, autoplay, seed) into the runner's
-// options, so both read them alike, and a level runs the same frames as in six-aboard-sim, stepped from the
-// browser's animation frames. The engine log and the closing line go to the console. The level files and
-// the configuration are packed beside the script. The store is kept in IndexedDB (see web/store.js): the
-// page loads it into /store before main, and a save counts once the browser has confirmed its copy.
+// six-aboard in the browser: the game as in the window (splash, menu, garage, levels), stepped from the
+// browser's animation frames and drawn by the same render layer on the page's WebGL 2 canvas. The page's
+// query speaks the runner's options, so both read them alike: ?level=N&train=K enters that level through
+// the menus, and with `autoplay` a level runs the same frames as in six-aboard-sim, `speed` of them an
+// animation frame, ending with its transcript's hash. The engine log and the closing line go to the
+// console. The level files, the configuration and the font are packed beside the script. The store is kept
+// in IndexedDB (see web/store.js): the page loads it into /store before main, and a save counts once the
+// browser has confirmed its copy.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -16,9 +22,11 @@
 #include "SimSession.h"
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
+#include "platform/ads/AdServices.h"
 #include "platform/engine/ParseNumber.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
+#include "render/FramePainter.h"
 #include "web/Canvas.h"
 #include "web/IndexedDbMirror.h"
 #include "web/PageLoop.h"
@@ -31,22 +39,28 @@ constexpr const char* kLevels = "/levels";
 
 struct Page {
   SimOptions options;
-  int speed = 1;  // game frames per animation frame
-  bool churn = false;  // tests: a new value every frame, each saved at once
+  int speed = 1;  // game frames per animation frame of an autoplayed level
+  bool churn = false;   // tests: a new value every frame, each saved at once
   bool ending = false;  // the run is over; waiting for the browser to confirm the last save
   web::IndexedDbMirror mirror;
   std::unique_ptr<prefs::PrefsStore> store;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<SimSession> session;
   content::GameplayLevels levels;
-  std::unique_ptr<LevelRun> run;
+  std::unique_ptr<LevelRun> run;  // an autoplayed level; without one the player plays
   web::Canvas canvas;
+  std::unique_ptr<render::FramePainter> painter;
+  render::WidgetLook look;        // the pointer and focus, for the pressed and focused looks
+  render::HostOverlay overlay;    // what the host shows over the game this frame
+  double realTime = 0;
+  double lastTick = -1;  // the clock at the last animation frame, in seconds
   std::int64_t frame = 0;
   int status = 0;
 
+  // One animation frame; false once the run is over and its last save confirmed.
   bool Step() {
     if (!ending) {
-      if (Play()) {
+      if (AnimationFrame()) {
         if (churn) {
           store->SetInt("churn", store->GetInt("churn") + 1);
           store->SaveSoon();
@@ -61,12 +75,42 @@ struct Page {
     return !store->WaitForWrite() && !store->LastSaveFailed();
   }
 
-  bool Play() {
-    if (run) return run->Step();
+  bool AnimationFrame() {
+    if (run) {
+      // The session steps the world; only the last of this animation frame's steps is drawn.
+      for (int i = 0; i < speed; ++i) {
+        const bool last = i + 1 == speed;
+        session->runFrame = [this, last](float dt) { RunWorldFrame(dt, last); };
+        if (!run->Step()) return false;
+      }
+      return true;
+    }
     if (world->quitRequested() || (options.framesGiven && frame >= options.frames)) return false;
-    world->Frame(options.dt);
+    const double now = emscripten_get_now() / 1000.0;
+    // A run of a given length steps a fixed time, so its pictures are the same on every machine.
+    float dt = options.dt;
+    if (!options.framesGiven) dt = lastTick < 0 ? options.dt : static_cast<float>(std::min(0.1, now - lastTick));
+    lastTick = now;
+    RunWorldFrame(dt, true);
+    // Nobody sits at a run of a given length to close an advert.
+    if (options.framesGiven) ads::WatchOfflineCards();
     ++frame;
     return true;
+  }
+
+  // One frame of the world, drawn (and heard) inside it: one-shots last only until the frame's end.
+  void RunWorldFrame(float dt, bool draw) {
+    realTime += dt;
+    world->Frame(dt, [&] {
+      if (draw) Draw();
+    });
+  }
+
+  void Draw() {
+    if (!painter || !canvas.Fit()) return;
+    painter->Draw(*world, canvas.width(), canvas.height(), realTime, look, overlay);
+    painter->Present();
+    web::FrameDrawn();
   }
 
   void Finish() {
@@ -138,21 +182,21 @@ std::string Prepare(Page& page, std::vector<std::string> args) {
     return "--scene " + std::to_string(o.scene) + " is past the build list";
   page.world->SetBuildList(scenes);
 
-  if (o.level > 0) {
-    const content::LevelData* pilot = nullptr;
-    if (o.autoplay) {
-      page.levels = content::LoadLevels(content::LevelsFolder());
-      const auto& level = page.levels.levels[static_cast<std::size_t>(o.level - 1)];
-      if (!level) {
-        std::string why;
-        for (const std::string& e : page.levels.errors) why += e + "\n";
-        return why;
-      }
-      pilot = &*level;
+  if (o.level > 0 && o.autoplay) {
+    page.levels = content::LoadLevels(content::LevelsFolder());
+    const auto& level = page.levels.levels[static_cast<std::size_t>(o.level - 1)];
+    if (!level) {
+      std::string why;
+      for (const std::string& e : page.levels.errors) why += e + "\n";
+      return why;
     }
     page.session = std::make_unique<SimSession>(*page.world, o.dt);
-    page.run = std::make_unique<LevelRun>(*page.session, std::vector<ScriptStep>{}, pilot, o.frames);
+    page.run = std::make_unique<LevelRun>(*page.session, std::vector<ScriptStep>{}, &*level, o.frames);
     if (std::string why = page.run->Start(o.level, o.train); !why.empty()) return why;
+  } else if (o.level > 0) {
+    // As a player gets there, through the menus; quickly, before the first animation frame.
+    SimSession session(*page.world, o.dt);
+    if (std::string why = session.EnterLevel(o.level, o.train); !why.empty()) return why;
   } else {
     page.world->LoadSceneNow(o.scene);
   }
@@ -167,15 +211,15 @@ int main(int argc, char** argv) {
     web::ConsoleError("six-aboard: " + error);
     return 2;
   }
-  page->canvas.Open();
+  if (page->canvas.Open()) {
+    try {
+      auto font = std::make_unique<render::Font>(render::kDefaultFontPath);
+      // Multisampling doubles a frame's time in a software renderer.
+      page->painter = std::make_unique<render::FramePainter>(std::move(font), page->canvas.software() ? 0 : 4);
+    } catch (const std::exception& e) {
+      web::ConsoleError(std::string("six-aboard: cannot draw: ") + e.what());
+    }
+  }
   web::ExposePageQuery(PageFactsOf(*page->world));
-  web::RunPageLoop(
-      [page] {
-        for (int i = 0; i < page->speed; ++i)
-          if (!page->Step()) return false;
-        page->canvas.Clear(0.55f, 0.72f, 0.9f);
-        web::FrameDrawn();
-        return true;
-      },
-      [page] { page->Finish(); });
+  web::RunPageLoop([page] { return page->Step(); }, [page] { page->Finish(); });
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -19,12 +18,9 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
-#include "render/AdvertPainter.h"
 #include "desktop/ButtonFocus.h"
-#include "render/CanvasPainter.h"
-#include "render/Font.h"
+#include "render/FramePainter.h"
 #include "render/Mixer.h"
-#include "render/Renderer.h"
 #include "render/Synth.h"
 #include "render/WavWriter.h"
 #include "platform/engine/Assert.h"
@@ -184,14 +180,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   SDL_AudioDeviceID audio = 0;
   std::vector<SDL_GameController*> pads;
-  GLuint fbo = 0, color = 0, depth = 0;
-  GLuint msFbo = 0, msColor = 0, msDepth = 0;
-  int msaa = 0;
-  int fbWidth = 0, fbHeight = 0;
-  std::unique_ptr<Font> font;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<CanvasPainter> painter;
-  std::unique_ptr<AdvertPainter> adverts;
+  std::unique_ptr<FramePainter> frame;
   AdvertView advertView;     // as last drawn: what the player's touches land on
   bool advertPress = false;  // the held press began over an advert's card
   Synth synth;
@@ -215,10 +204,7 @@ struct Window::Impl {
   ~Impl() {
     if (wav) wav->Close();
     if (audio) SDL_CloseAudioDevice(audio);
-    adverts.reset();
-    painter.reset();
-    renderer.reset();
-    if (context) FreeFramebuffers();
+    frame.reset();
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -232,46 +218,6 @@ struct Window::Impl {
     const CanvasFit fit = CanvasFit::For(glm::vec2(w, h));
     const glm::vec2 yUp(p.x, static_cast<float>(h) - p.y);
     return fit.ToCanvas(yUp);
-  }
-
-  // The frame is drawn multisampled (when the driver can) and resolved into `fbo`, which screenshots
-  // read and the window shows.
-  void EnsureFramebuffer() {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (fbo && w == fbWidth && h == fbHeight) return;
-    FreeFramebuffers();
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    msaa = std::clamp(settings.samples, 0, static_cast<int>(maxSamples));
-    auto make = [&](GLuint& f, GLuint& c, GLuint& d, int n) {
-      glGenFramebuffers(1, &f);
-      glGenRenderbuffers(1, &c);
-      glGenRenderbuffers(1, &d);
-      glBindRenderbuffer(GL_RENDERBUFFER, c);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
-      glBindRenderbuffer(GL_RENDERBUFFER, d);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, w, h);
-      glBindFramebuffer(GL_FRAMEBUFFER, f);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("the offscreen framebuffer is incomplete");
-    };
-    make(fbo, color, depth, 0);
-    if (msaa > 1) make(msFbo, msColor, msDepth, msaa);
-    fbWidth = w;
-    fbHeight = h;
-  }
-
-  void FreeFramebuffers() {
-    for (GLuint* f : {&fbo, &msFbo})
-      if (*f) glDeleteFramebuffers(1, f);
-    for (GLuint* r : {&color, &depth, &msColor, &msDepth})
-      if (*r) glDeleteRenderbuffers(1, r);
-    fbo = msFbo = color = depth = msColor = msDepth = 0;
   }
 
   // What was held when the window lost the focus is let go: its release goes elsewhere. The game hears
@@ -406,19 +352,11 @@ struct Window::Impl {
   }
 
   void Draw(engine::World& world) {
-    EnsureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo ? msFbo : fbo);
-    renderer->Draw(world, fbWidth, fbHeight, realTime);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
     look.focused = focus.current();
-    painter->Draw(world, fbWidth, fbHeight, look);
-    advertView = AdvertView::Read();
-    adverts->Draw(advertView, fbWidth, fbHeight, look);
-    painter->Overlay(overlay, fbWidth, fbHeight, look);
-    if (msFbo) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-      glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    frame->Draw(world, w, h, realTime, look, overlay);
+    advertView = frame->advertView();
     ++frames;
   }
 
@@ -429,10 +367,7 @@ struct Window::Impl {
       glFinish();
       return;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    frame->Present();
     SDL_GL_SwapWindow(window);
   }
 
@@ -456,8 +391,9 @@ Window::Window(WindowSettings settings) {
     std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
   g_windowOpen = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, m.settings.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      m.settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -467,7 +403,7 @@ Window::Window(WindowSettings settings) {
   if (!m.window) Fail("cannot open the window");
   SDL_SetWindowMinimumSize(m.window, 320, 180);
   m.context = SDL_GL_CreateContext(m.window);
-  if (!m.context) Fail("cannot create an OpenGL 3.3 core context");
+  if (!m.context) Fail(m.settings.gles ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 core context");
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
 
@@ -478,17 +414,15 @@ Window::Window(WindowSettings settings) {
                           name.find("Software") != std::string::npos;
     m.settings.samples = software ? 0 : 4;
   }
+  std::unique_ptr<Font> font;
   try {
-    m.font =
-        std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
+    font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
   } catch (const std::runtime_error& e) {
     if (!m.settings.font.empty()) throw;
     throw std::runtime_error(std::string(e.what()) + " (scripts/setup installs it: fonts-dejavu-core)");
   }
   SetIcon(m.window);
-  m.renderer = std::make_unique<Renderer>();
-  m.painter = std::make_unique<CanvasPainter>(*m.font);
-  m.adverts = std::make_unique<AdvertPainter>(*m.painter);
+  m.frame = std::make_unique<FramePainter>(std::move(font), m.settings.samples);
   m.mixer = std::make_unique<Mixer>(m.synth);
   if (!m.settings.audioOut.empty()) {
     m.wav = std::make_unique<WavWriter>(m.settings.audioOut, kSampleRate);
@@ -551,30 +485,16 @@ bool Window::Step(engine::World& world, float dt) {
 
 bool Window::closeRequested() const { return impl_->closing; }
 std::int64_t Window::framesDrawn() const { return impl_->frames; }
-int Window::sceneDrawCalls() const { return impl_->renderer ? impl_->renderer->drawCalls() : 0; }
+int Window::sceneDrawCalls() const { return impl_->frame ? impl_->frame->sceneDrawCalls() : 0; }
 float Window::frameSeconds() const { return impl_->lastDt; }
 
 Picture Window::Capture() const {
-  const Impl& m = *impl_;
+  const FramePainter& f = *impl_->frame;
   Picture p;
-  if (!m.fbo) return p;
-  p.width = m.fbWidth;
-  p.height = m.fbHeight;
-  p.rgba.resize(static_cast<std::size_t>(p.width) * p.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-  // GL's rows start at the bottom.
-  const std::size_t row = static_cast<std::size_t>(p.width) * 4;
-  std::vector<std::uint8_t> tmp(row);
-  for (int y = 0; y < p.height / 2; ++y) {
-    std::uint8_t* a = p.rgba.data() + y * row;
-    std::uint8_t* b = p.rgba.data() + (p.height - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
-  }
-  for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+  p.rgba = f.ReadPixels();
+  if (p.rgba.empty()) return p;
+  p.width = f.width();
+  p.height = f.height();
   return p;
 }
 

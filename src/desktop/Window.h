@@ -26,6 +26,8 @@ struct WindowSettings {
   bool hidden = false;      // offscreen: never shown
   bool soundDevice = true;  // open a sound device (none is fine: the game stays silent)
   bool vsync = true;        // wait for the display's refresh when showing a frame
+  // An OpenGL ES 3.0 context instead of 3.3 core: what the page's WebGL 2 offers, to draw with it here.
+  bool gles = false;
   // Multisampling of the frame (0: none; the driver's maximum at most); -1: 4 on a GPU, none in a
   // software renderer, where it would double the frame time and add some 30 MB.
   int samples = -1;

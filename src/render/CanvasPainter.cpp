@@ -1,6 +1,6 @@
 #include "render/CanvasPainter.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -33,7 +33,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

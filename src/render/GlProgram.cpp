@@ -1,6 +1,6 @@
 #include "render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -26,11 +26,12 @@ GLuint Compile(GLenum kind, const char* source) {
 }  // namespace
 
 const char* ShaderHeader() {
-  static const char* const header = epoxy_is_desktop_gl()
-                                        ? "#version 330 core\n"
-                                        : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                          "precision highp sampler2DShadow;\n";
-  return header;
+  // Asked of the current context each time: a process may draw on a core context and then an ES one.
+  // GL_VERSION of an ES context (WebGL 2 among them) starts "OpenGL ES"; a desktop one with its number.
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+  return !es ? "#version 330 core\n"
+             : "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 }
 
 unsigned BuildProgram(const char* vertexSource, const char* fragmentSource) {

@@ -2,7 +2,7 @@
 // batches, halos, puffs and blended ones).
 #include "render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <algorithm>
 #include <array>

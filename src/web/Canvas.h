@@ -1,6 +1,9 @@
-// Canvas: the page's WebGL 2 drawing surface. It fills the page and follows its size and the device pixel
-// ratio; for now it only clears to one colour, until the renderer both frontends share draws into it.
+// Canvas: the page's WebGL 2 drawing surface. Its place and size on the page are the style sheet's (the
+// whole page; a 16:9 strip in a portrait one); its drawing buffer follows that size in device pixels.
 #pragma once
+
+#include <glm/vec2.hpp>
+#include <string>
 
 namespace web {
 
@@ -8,15 +11,21 @@ class Canvas {
  public:
   // Makes a WebGL 2 context on the page's <canvas id="canvas">; false (and a console line) without one.
   bool Open();
-  // Matches the drawing buffer to the canvas's size on the page in device pixels and clears it to the
-  // colour (components 0 to 1). Does nothing when Open failed.
-  void Clear(float r, float g, float b);
+  // Matches the drawing buffer to the canvas's size on the page times the device pixel ratio; false
+  // while the canvas has no size (a hidden page) or Open failed.
+  bool Fit();
   int width() const { return width_; }
   int height() const { return height_; }
+  // Whether the browser draws WebGL in software, where multisampling costs more than it gives.
+  bool software() const { return software_; }
+  // A point on the canvas in CSS pixels (from its top left, y down) in the game's 1280 x 720 canvas units
+  // (y up), as the window maps its own points.
+  glm::vec2 PageToCanvas(glm::vec2 cssPoint) const;
 
  private:
   int context_ = 0;
   int width_ = 0, height_ = 0;
+  bool software_ = false;
 };
 
 }  // namespace web
