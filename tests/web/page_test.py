@@ -22,7 +22,6 @@ from cdp import Browser, BrowserError, Server, chromium  # noqa: E402
 
 # Case: why it cannot pass yet. Empty this as the features land.
 PENDING = {
-    "MenuIsDrawn": "the page only clears its canvas; the renderer does not draw there yet",
     "PlayReachesTheGarage": "the page does not turn mouse events into the game's input yet",
     "TouchMovesTheThrottle": "the page does not turn touches into the game's input yet",
 }
