@@ -1,14 +1,15 @@
 """Headless Chromium driven over its DevTools protocol, with python3's standard library alone.
 
 The browser talks on a pipe (--remote-debugging-pipe: it reads commands on its fd 3 and writes answers
-and events on its fd 4, each message JSON ended by a NUL), so no websocket is needed. One Browser holds
-one page (a target attached in flat mode); its console lines are kept in order as they arrive.
+and events on its fd 4, each message JSON ended by a NUL), so no websocket is needed. A Browser holds any
+number of pages (Tabs, each a target attached in flat mode); a tab's console lines are kept in order as
+they arrive.
 
     with Server(web_dir) as server, Browser(profile) as browser:
-        browser.open(server.url + "?scene=1")
-        browser.wait_console(r"six-aboard: first frame")
-        state = browser.evaluate("sixAboard.state()")
-        png = browser.screenshot()
+        tab = browser.new_tab(server.url + "?scene=1")
+        tab.wait_console(r"six-aboard: first frame")
+        state = tab.evaluate("sixAboard.state()")
+        png = tab.screenshot()
 """
 
 import base64
@@ -44,6 +45,27 @@ def chromium():
     return shutil.which("chromium") or shutil.which("chromium-browser")
 
 
+class Failure(Exception):
+    """A check of a browser test that did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def unmet(web_dir):
+    """None when chromium and the page built in `web_dir` are there; else (exit status, what to print).
+    Asked for the web build (SIX_ABOARD_WEB=1, as CI is), a missing browser or page is a fault, not a
+    reason to skip."""
+    status, verdict = (1, "failed") if os.environ.get("SIX_ABOARD_WEB") == "1" else (77, "skipped")
+    if not chromium():
+        return status, f"{verdict}: no chromium (scripts/setup web installs it)"
+    if not os.path.isfile(os.path.join(web_dir, "six-aboard.js")):
+        return status, f"{verdict}: {web_dir} holds no built page (scripts/web build)"
+    return None
+
+
 class Server:
     """scripts/web-serve on a free port of 127.0.0.1, for as long as the with-block lasts."""
 
@@ -68,18 +90,16 @@ class Server:
 
 
 class Browser:
-    """One headless Chromium with one page. `profile`: a folder kept across pages and browsers (the
-    page's IndexedDB lives there); a fresh temporary one when None."""
+    """One headless Chromium; its pages are Tabs (new_tab). `profile`: a folder kept across browsers (the
+    page's IndexedDB lives there); a fresh temporary one, gone with the browser, when None."""
 
     def __init__(self, profile=None, uncapped=False, extra_flags=()):
         self._own_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="six-aboard-profile-")
         self.flags = FLAGS + (UNCAPPED if uncapped else []) + list(extra_flags)
-        self.console = []  # every console line of the page, errors and uncaught exceptions included
         self._buffer = b""
         self._next_id = 0
-        self._events = []
-        self._session = None
+        self._tabs = {}  # session: Tab
         self._process = None
 
     # ---- life ----
@@ -102,12 +122,6 @@ class Browser:
             pass_fds=(3, 4), preexec_fn=pipes_on_3_and_4, start_new_session=True)
         os.close(to_browser_r)
         os.close(from_browser_w)
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self._session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime", "Log"):
-            self.send(domain + ".enable")
-        self.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
-                  mobile=False)
         return self
 
     def __exit__(self, *exc):
@@ -132,14 +146,22 @@ class Browser:
                     break
                 time.sleep(0.1)
 
+    def new_tab(self, url=None):
+        """A page of its own (a target attached in flat mode), opened at `url` when one is given."""
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        tab = self._tabs[session] = Tab(self, target, session)
+        for domain in ("Page", "Runtime", "Log"):
+            tab.send(domain + ".enable")
+        tab.send("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        if url:
+            tab.open(url)
+        return tab
+
     # ---- the protocol ----
     def call(self, method, **params):
         """A browser-level command; its result."""
         return self._command(method, params, None)
-
-    def send(self, method, **params):
-        """A command to the page; its result."""
-        return self._command(method, params, self._session)
 
     def _command(self, method, params, session):
         self._next_id += 1
@@ -170,7 +192,68 @@ class Browser:
         return json.loads(raw)
 
     def _event(self, message):
-        method, params = message.get("method"), message.get("params", {})
+        tab = self._tabs.get(message.get("sessionId"))
+        if tab and "method" in message:
+            tab._event(message["method"], message.get("params", {}))
+
+    def _next_event(self, deadline, awaited):
+        self._event(self._read(deadline, awaited))
+
+    def pump(self, seconds):
+        """Takes in the events of every tab for the next `seconds`."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                self._next_event(deadline, "events")
+            except BrowserError:
+                if time.monotonic() >= deadline:
+                    return
+                raise
+
+
+# Bytes cross the protocol as JSON: a string of one character a byte, which latin-1 turns back into them.
+BYTES_AS_TEXT = "((v) => Array.from(new Uint8Array(v), (b) => String.fromCharCode(b)).join(''))"
+READ_OBJECT_STORE = """new Promise((resolve, reject) => {
+  const open = indexedDB.open(%s);
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result, records = {}, store = %s;
+    const tx = db.transaction(store, "readonly");
+    const cursor = tx.objectStore(store).openCursor();
+    cursor.onsuccess = () => {
+      const c = cursor.result;
+      if (!c) return;
+      records[c.key] = """ + BYTES_AS_TEXT + """(c.value);
+      c.continue();
+    };
+    tx.oncomplete = () => { db.close(); resolve(records); };
+    tx.onabort = () => reject(tx.error);
+  };
+})"""
+
+
+class Tab:
+    """One page of a Browser; its console lines are kept in order as they arrive, from its last load on."""
+
+    def __init__(self, browser, target, session):
+        self.browser = browser
+        self.target = target
+        self._session = session
+        self.console = []  # every console line of the page, errors and uncaught exceptions included
+        self._events = []
+
+    def send(self, method, **params):
+        """A command to this page; its result."""
+        return self.browser._command(method, params, self._session)
+
+    def close(self):
+        self.browser._tabs.pop(self._session, None)
+        self.browser.call("Target.closeTarget", targetId=self.target)
+
+    def pump(self, seconds):
+        self.browser.pump(seconds)
+
+    def _event(self, method, params):
         if method == "Runtime.consoleAPICalled":
             self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in params["args"]))
         elif method == "Runtime.exceptionThrown":
@@ -178,37 +261,35 @@ class Browser:
             self.console.append("exception: " + details.get("exception", {}).get("description", details["text"]))
         elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
             self.console.append("log: " + params["entry"]["text"])
-        self._events.append(message)
+        self._events.append(method)
 
-    def pump(self, seconds):
-        """Takes in the events of the next `seconds`."""
-        deadline = time.monotonic() + seconds
-        while True:
-            try:
-                self._event(self._read(deadline, "events"))
-            except BrowserError:
-                if time.monotonic() >= deadline:
-                    return
-                raise
+    def _afresh(self):
+        self.console = []
+        self._events = []
 
     # ---- the page ----
     def open(self, url):
         """Navigates and returns once the document has loaded; the console starts afresh."""
-        self.console = []
-        self._events = []
+        self._afresh()
         self.send("Page.navigate", url=url)
         self._wait_event("Page.loadEventFired", 60)
 
     def reload(self):
-        self.console = []
-        self._events = []
+        self._afresh()
         self.send("Page.reload", ignoreCache=True)
         self._wait_event("Page.loadEventFired", 60)
 
+    def reload_at(self, expression):
+        """The value of `expression`, with the page reloaded from within the same task of the page: nothing
+        of the page runs between the two, so the value is the page's state as the reload cut it. Returns
+        at once; the console starts afresh."""
+        self._afresh()
+        return self.evaluate(f"(() => {{ const value = ({expression}); location.reload(); return value; }})()")
+
     def _wait_event(self, method, timeout):
         deadline = time.monotonic() + timeout
-        while not any(e.get("method") == method for e in self._events):
-            self._event(self._read(deadline, method))
+        while method not in self._events:
+            self.browser._next_event(deadline, method)
 
     def wait_console(self, pattern, timeout=30):
         """The first console line (from this page's load on) matching the regular expression; a
@@ -221,7 +302,7 @@ class Browser:
                     return line
             seen = len(self.console)
             try:
-                self._event(self._read(deadline, "console"))
+                self.browser._next_event(deadline, "console")
             except BrowserError:
                 raise BrowserError(f"no console line matching {pattern!r} within {timeout} s; the last ones:\n  "
                                    + "\n  ".join(self.console[-12:])) from None
@@ -234,6 +315,16 @@ class Browser:
             details = result["exceptionDetails"]
             raise BrowserError(f"{expression}: " + details.get("exception", {}).get("description", details["text"]))
         return result["result"].get("value")
+
+    def bytes_of(self, expression):
+        """The bytes of a JavaScript expression giving a typed array or an ArrayBuffer (or a promise of one)."""
+        return self.evaluate(f"(async () => {BYTES_AS_TEXT}(await ({expression})))()").encode("latin-1")
+
+    def indexeddb(self, database, store):
+        """Every record of an IndexedDB object store of the page's origin, {key: bytes}, read in one
+        transaction; each value must be bytes (a typed array or an ArrayBuffer)."""
+        records = self.evaluate(READ_OBJECT_STORE % (json.dumps(database), json.dumps(store)))
+        return {key: text.encode("latin-1") for key, text in records.items()}
 
     def wait_for(self, expression, timeout=30, what=None, poll=0.05):
         """Evaluates `expression` until it is truthy and returns that value; a BrowserError naming

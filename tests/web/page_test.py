@@ -17,8 +17,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cdp import Browser, BrowserError, Server, chromium  # noqa: E402
+from cdp import Browser, BrowserError, Failure, Server, check, unmet  # noqa: E402
 
 # Case: why it cannot pass yet. Empty this as the features land.
 PENDING = {
@@ -29,15 +30,6 @@ PENDING = {
 SEED = 7
 LEVEL_RUN = f"?level=1&train=1&autoplay=1&seed={SEED}&speed=100"  # speed: game frames an animation frame
 STATE = "sixAboard.state()"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def state_where(browser, condition, what, timeout=30):
@@ -150,17 +142,13 @@ def main():
     if case in PENDING and os.environ.get("SIX_ABOARD_WEB_PENDING") != "1":
         print(f"skipped: {case} waits for a feature: {PENDING[case]}")
         return 77
-    # Asked for the web build (as CI is), a missing browser or page is a fault, not a reason to skip.
-    missing, verdict = (1, "failed") if os.environ.get("SIX_ABOARD_WEB") == "1" else (77, "skipped")
-    if not chromium():
-        print(f"{verdict}: no chromium (scripts/setup web installs it)")
-        return missing
-    if not os.path.isfile(os.path.join(web_dir, "six-aboard.js")):
-        print(f"{verdict}: {web_dir} holds no built page (scripts/web build)")
-        return missing
+    problem = unmet(web_dir)
+    if problem:
+        print(problem[1])
+        return problem[0]
     try:
         with Server(web_dir, serve) as server, Browser() as browser:
-            CASES[case](browser, server.url, rest)
+            CASES[case](browser.new_tab(), server.url, rest)
     except (Failure, BrowserError) as e:
         print(f"{case} failed: {e}")
         return 1
