@@ -16,8 +16,11 @@
 #include "content/Scenes.h"
 #include "platform/engine/ParseNumber.h"
 #include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
 #include "progress/GameManager.h"
 #include "web/Canvas.h"
+#include "web/PageAudio.h"
+#include "web/PageInput.h"
 #include "web/PageLoop.h"
 
 namespace {
@@ -35,15 +38,22 @@ struct Page {
   content::GameplayLevels levels;
   std::unique_ptr<LevelRun> run;
   web::Canvas canvas;
+  web::PageInput input;
+  web::PageAudio audio;
   std::int64_t frame = 0;
   int status = 0;
 
   bool Step() {
     if (run) return run->Step();
     if (world->quitRequested() || (options.framesGiven && frame >= options.frames)) return false;
-    world->Frame(options.dt);
+    RunFrame(options.dt);
     ++frame;
     return true;
+  }
+
+  // The sound is mixed inside the frame: one-shots last only until its end.
+  void RunFrame(float dt) {
+    world->Frame(dt, [&] { audio.Mix(*world, dt); });
   }
 
   void Finish() {
@@ -120,6 +130,7 @@ std::string Prepare(Page& page, std::vector<std::string> args) {
       pilot = &*level;
     }
     page.session = std::make_unique<SimSession>(*page.world, o.dt);
+    page.session->runFrame = [&page](float dt) { page.RunFrame(dt); };
     page.run = std::make_unique<LevelRun>(*page.session, std::vector<ScriptStep>{}, pilot, o.frames);
     if (std::string why = page.run->Start(o.level, o.train); !why.empty()) return why;
   } else {
@@ -137,8 +148,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   page->canvas.Open();
+  const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+  page->input.Open(*page->world, {confirm.begin(), confirm.end()});
+  page->input.onGesture = [page] { page->audio.Resume(); };
   web::RunPageLoop(
       [page] {
+        page->input.Poll();
         for (int i = 0; i < page->speed; ++i)
           if (!page->Step()) return false;
         page->canvas.Clear(0.55f, 0.72f, 0.9f);
