@@ -2,6 +2,14 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "web/PageLoop.h"
+
 namespace web {
 
 namespace {
@@ -47,9 +55,18 @@ EM_JS(void, SaAudioQueue, (const float* samples, int count, int rate), {
 // clang-format on
 
 constexpr double kMostAhead = 0.25;
+const PageAudio* g_audio = nullptr;
 }  // namespace
 
-PageAudio::PageAudio() : mixer_(std::make_unique<render::Mixer>(synth_)) {}
+PageAudio::PageAudio() : mixer_(std::make_unique<render::Mixer>(synth_)) { g_audio = this; }
+
+void PageAudio::Report() const {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(hash_));
+  const double rms = mixed_ > 0 ? std::sqrt(squares_ / static_cast<double>(mixed_)) : 0.0;
+  ConsoleLine("audio: " + std::to_string(mixed_) + " samples mixed, " + std::to_string(queued_) + " queued, rms " +
+              std::to_string(rms) + ", hash " + hash);
+}
 
 void PageAudio::Resume() { SaAudioResume(); }
 
@@ -57,6 +74,12 @@ void PageAudio::Mix(engine::World& world, double seconds) {
   samples_.clear();
   mixer_->Mix(world, seconds, samples_);
   mixed_ += static_cast<std::int64_t>(samples_.size());
+  for (const float f : samples_) {
+    const auto v = static_cast<std::int16_t>(std::clamp(f, -1.0f, 1.0f) * 32767.0f);
+    squares_ += (v / 32767.0) * (v / 32767.0);
+    for (const std::uint8_t byte : {static_cast<std::uint8_t>(v & 0xff), static_cast<std::uint8_t>((v >> 8) & 0xff)})
+      hash_ = (hash_ ^ byte) * 1099511628211ull;
+  }
   const double ahead = SaAudioAhead();
   if (samples_.empty() || ahead < 0 || ahead > kMostAhead) return;
   SaAudioQueue(samples_.data(), static_cast<int>(samples_.size()), render::kSampleRate);
@@ -64,3 +87,7 @@ void PageAudio::Mix(engine::World& world, double seconds) {
 }
 
 }  // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void six_aboard_audio_report() {
+  if (web::g_audio) web::g_audio->Report();
+}

@@ -26,12 +26,18 @@ class PageAudio {
   // What was mixed and what reached the AudioContext, in samples at render::kSampleRate.
   std::int64_t mixed() const { return mixed_; }
   std::int64_t queued() const { return queued_; }
+  // A console line on all that was mixed, as 16-bit samples the way the window's --audio-out writes them:
+  // "audio: N samples mixed, Q queued, rms R, hash H" (FNV-1a over the samples' little-endian bytes), so a
+  // run can be set beside the window's sound file of the same frames.
+  void Report() const;
 
  private:
   render::Synth synth_;
   std::unique_ptr<render::Mixer> mixer_;
   std::vector<float> samples_;
   std::int64_t mixed_ = 0, queued_ = 0;
+  double squares_ = 0;
+  std::uint64_t hash_ = 14695981039346656037ull;
 };
 
 }  // namespace web
