@@ -4,8 +4,9 @@
 Level 1 with train 1 runs in the page with no driver but the fingers this sends: one finger drags the
 throttle; then one finger holds the brake while another drags the throttle, and the brake finger lets go
 first; then the key W moves the throttle one notch. The page reports its widgets to the console on request
-(value, rect, the pointers holding them), which is what this checks. Then it taps the page's sound for two
-seconds of real time and reports what it heard (and writes it to WAV_OUT when given).
+(value, rect, whether a press reaches them, the pointers holding them), which is what this checks. Then it
+taps the page's sound for two seconds of real time and reports what it heard (and writes it to WAV_OUT
+when given); last, a blur of the page must pause the level.
 
 Exits 0 when every check holds, 77 (skipped) without chromium or the built page, 1 otherwise.
 
@@ -265,6 +266,13 @@ def main():
                     f.setsampwidth(2)
                     f.setframerate(44100)
                     f.writeframes(base64.b64decode(report["pcm"]))
+
+        # The page losing the focus pauses the running level, as the window's does.
+        b.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+        frames(b, 10)
+        w = widgets(b)
+        check(w.get("OnResume", {}).get("reachable", False) and not w.get("SpeedSlider", {}).get("reachable", False),
+              "the page losing the focus pauses the level (the pause panel takes the presses)")
     finally:
         if b and failures:
             print("the page's last console lines:\n  " + "\n  ".join(
