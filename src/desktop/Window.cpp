@@ -570,9 +570,10 @@ std::string Window::glRenderer() const {
   return s ? s : "?";
 }
 
-void PushMouse(glm::vec2 p, bool down) {
+void PushMouse(glm::vec2 p, bool down, bool fromTouch) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;

@@ -84,7 +84,8 @@ class Window {
 };
 
 // Events put on the window's own queue, as the system would deliver them.
-void PushMouse(glm::vec2 windowPoint, bool down);
+// `fromTouch`: as the system makes a mouse button of a finger, which the window leaves to the finger.
+void PushMouse(glm::vec2 windowPoint, bool down, bool fromTouch = false);
 void PushMouseMove(glm::vec2 windowPoint);
 // A finger (any id the system might give) touching, moving on or leaving the window at a window point.
 enum class Touch { Down, Move, Up };

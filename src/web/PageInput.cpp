@@ -25,9 +25,9 @@ PageInput* g_input = nullptr;
 
 // The window's keys, by their place on the keyboard.
 constexpr std::pair<std::string_view, Key> kKeys[] = {
-    {"Escape", Key::Escape},     {"Enter", Key::Enter},         {"NumpadEnter", Key::Enter}, {"Space", Key::Space},
-    {"Tab", Key::Tab},           {"Backspace", Key::Backspace}, {"BrowserBack", Key::Escape}, {"ArrowUp", Key::Up},
-    {"ArrowDown", Key::Down},    {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},
+    {"Escape", Key::Escape},  {"Enter", Key::Enter},         {"NumpadEnter", Key::Enter},  {"Space", Key::Space},
+    {"Tab", Key::Tab},        {"Backspace", Key::Backspace}, {"BrowserBack", Key::Escape}, {"ArrowUp", Key::Up},
+    {"ArrowDown", Key::Down}, {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},
 };
 
 std::optional<Key> KeyOf(std::string_view code) {
@@ -43,9 +43,9 @@ std::optional<Key> KeyOf(std::string_view code) {
 // The standard gamepad layout's buttons, by index, as the window's controller buttons; the triggers (6, 7)
 // are axes there, as in the window.
 constexpr std::pair<int, Key> kPadButtons[] = {
-    {0, Key::PadSouth},         {1, Key::PadEast},           {2, Key::PadWest}, {3, Key::PadNorth},
-    {4, Key::PadLeftShoulder},  {5, Key::PadRightShoulder},  {8, Key::PadBack}, {9, Key::PadStart},
-    {12, Key::PadUp},           {13, Key::PadDown},          {14, Key::PadLeft}, {15, Key::PadRight},
+    {0, Key::PadSouth},        {1, Key::PadEast},          {2, Key::PadWest},  {3, Key::PadNorth},
+    {4, Key::PadLeftShoulder}, {5, Key::PadRightShoulder}, {8, Key::PadBack},  {9, Key::PadStart},
+    {12, Key::PadUp},          {13, Key::PadDown},         {14, Key::PadLeft}, {15, Key::PadRight},
 };
 constexpr const char* kStickAxes[] = {"LeftStickX", "LeftStickY", "RightStickX", "RightStickY"};
 constexpr std::pair<int, const char*> kTriggerAxes[] = {{6, "TriggerLeft"}, {7, "TriggerRight"}};
@@ -200,7 +200,8 @@ void PageInput::ReleasePads() {
   for (std::size_t a = 0; a < padAxes_.size(); ++a)
     if (padAxes_[a] != 0.0f) {
       padAxes_[a] = 0.0f;
-      world_->input().SetAxis(a < std::size(kStickAxes) ? kStickAxes[a] : kTriggerAxes[a - std::size(kStickAxes)].second, 0);
+      world_->input().SetAxis(
+          a < std::size(kStickAxes) ? kStickAxes[a] : kTriggerAxes[a - std::size(kStickAxes)].second, 0);
     }
 }
 
@@ -222,7 +223,8 @@ void PageInput::Poll() {
       if (static_cast<int>(a) < pad.numAxes) axes[a] = std::clamp(static_cast<float>(pad.axis[a]), -1.0f, 1.0f);
     for (std::size_t t = 0; t < std::size(kTriggerAxes); ++t)
       if (kTriggerAxes[t].first < pad.numButtons)
-        axes[std::size(kStickAxes) + t] = std::clamp(static_cast<float>(pad.analogButton[kTriggerAxes[t].first]), 0.0f, 1.0f);
+        axes[std::size(kStickAxes) + t] =
+            std::clamp(static_cast<float>(pad.analogButton[kTriggerAxes[t].first]), 0.0f, 1.0f);
   }
   for (std::size_t k = 0; k < buttons.size(); ++k)
     if (buttons[k] != padButtons_[k]) {
@@ -232,8 +234,8 @@ void PageInput::Poll() {
   for (std::size_t a = 0; a < axes.size(); ++a)
     if (axes[a] != padAxes_[a]) {
       padAxes_[a] = axes[a];
-      world_->input().SetAxis(a < std::size(kStickAxes) ? kStickAxes[a] : kTriggerAxes[a - std::size(kStickAxes)].second,
-                              axes[a]);
+      world_->input().SetAxis(
+          a < std::size(kStickAxes) ? kStickAxes[a] : kTriggerAxes[a - std::size(kStickAxes)].second, axes[a]);
     }
 }
 

@@ -148,6 +148,23 @@ TEST_F(MenuWindowTest, ARealMouseClickThroughTheDisplayOpensTheGarage) {
   EXPECT_EQ(world.sceneName(), "Garage");
 }
 
+// The mouse button the system makes of a finger is no second press: the finger's own events press.
+TEST_F(MenuWindowTest, AMouseClickMadeOfATouchPressesNothing) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  const glm::vec2 p = window.CanvasToWindow(kPlayButtonCentre);
+  desktop::PushMouse(p, true, true);
+  desktop::PushMouse(p, false, true);
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Menu");
+  desktop::PushFinger(3, p, desktop::Touch::Down);
+  desktop::PushFinger(3, p, desktop::Touch::Up);
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
 TEST_F(MenuWindowTest, ClickBesideTheButtonOrOnADisabledOneStaysInTheMenu) {
   Window window(Hidden());
   window.Step(world, kFrame);

@@ -219,7 +219,8 @@ void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<
       if (!p) break;
       p->event.delta = e.pos - p->event.position;
       p->event.position = e.pos;
-      if (auto* s = dynamic_cast<Slider*>(p->pressedWidget.get()); s && s->isActiveAndEnabled()) SetSliderFrom(*s, e.pos);
+      if (auto* s = dynamic_cast<Slider*>(p->pressedWidget.get()); s && s->isActiveAndEnabled())
+        SetSliderFrom(*s, e.pos);
       // A drag handler gets its own copy: it may not keep a pointer into the list.
       PointerEvent event = p->event;
       if (Component* h = p->dragHandler.get(); h && h->isActiveAndEnabled()) h->OnDrag(event);
