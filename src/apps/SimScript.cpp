@@ -56,7 +56,7 @@ ScriptParse ParseScript(std::string_view text) {
         s.kind = ScriptStep::Kind::KeyUp;
       else
         return fail("a key goes 'down' or 'up', not '" + std::string(w[3]) + "'");
-    } else if (verb == "pointer" && w.size() == 5) {
+    } else if (verb == "pointer" && (w.size() == 5 || w.size() == 6)) {
       if (w[2] == "down")
         s.kind = ScriptStep::Kind::PointerDown;
       else if (w[2] == "move")
@@ -67,8 +67,10 @@ ScriptParse ParseScript(std::string_view text) {
         return fail("a pointer goes 'down', 'move' or 'up', not '" + std::string(w[2]) + "'");
       if (!ParseNumber(w[3], s.pos.x) || !ParseNumber(w[4], s.pos.y) || !std::isfinite(s.pos.x) || !std::isfinite(s.pos.y))
         return fail("a pointer step needs two numbers, not '" + std::string(w[3]) + " " + std::string(w[4]) + "'");
+      if (w.size() == 6 && (!ParseNumber(w[5], s.pointer) || s.pointer < 0))
+        return fail("a pointer's number is a whole number from 0, not '" + std::string(w[5]) + "'");
     } else {
-      return fail("expected 'press WIDGET', 'slider WIDGET VALUE', 'key KEY down|up' or 'pointer down|move|up X Y'");
+      return fail("expected 'press WIDGET', 'slider WIDGET VALUE', 'key KEY down|up' or 'pointer down|move|up X Y [POINTER]'");
     }
     steps.push_back(std::move(s));
   }
@@ -89,6 +91,8 @@ std::string FormatStep(const ScriptStep& s) {
     case ScriptStep::Kind::PointerMove: out << "pointer move " << Exact(s.pos.x) << " " << Exact(s.pos.y); break;
     case ScriptStep::Kind::PointerUp: out << "pointer up " << Exact(s.pos.x) << " " << Exact(s.pos.y); break;
   }
+  // The mouse's steps read as they always have.
+  if (s.kind >= ScriptStep::Kind::PointerDown && s.pointer != 0) out << " " << s.pointer;
   return out.str();
 }
 
@@ -97,6 +101,7 @@ ScriptStep StepOf(const engine::InputEvent& e, std::int64_t frame) {
   s.frame = frame;
   s.key = e.key;
   s.pos = e.pos;
+  s.pointer = e.pointer;
   switch (e.type) {
     case engine::InputEvent::KeyDown: s.kind = ScriptStep::Kind::KeyDown; break;
     case engine::InputEvent::KeyUp: s.kind = ScriptStep::Kind::KeyUp; break;

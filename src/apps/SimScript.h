@@ -29,6 +29,7 @@ struct ScriptStep {
   float value = 0;     // Slider
   engine::Key key = engine::Key::Escape;
   glm::vec2 pos{0.0f};  // Pointer*
+  int pointer = 0;      // Pointer*: 0 the mouse, others fingers
   friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };
 

@@ -58,9 +58,9 @@ void SimSession::Apply(const ScriptStep& step) {
     case ScriptStep::Kind::Slider: SetSlider(step.widget, step.value); break;
     case ScriptStep::Kind::KeyDown: Key(step.key, true); break;
     case ScriptStep::Kind::KeyUp: Key(step.key, false); break;
-    case ScriptStep::Kind::PointerDown: world_.input().PointerDown(step.pos); break;
-    case ScriptStep::Kind::PointerMove: world_.input().PointerMove(step.pos); break;
-    case ScriptStep::Kind::PointerUp: world_.input().PointerUp(step.pos); break;
+    case ScriptStep::Kind::PointerDown: world_.input().PointerDown(step.pos, step.pointer); break;
+    case ScriptStep::Kind::PointerMove: world_.input().PointerMove(step.pos, step.pointer); break;
+    case ScriptStep::Kind::PointerUp: world_.input().PointerUp(step.pos, step.pointer); break;
   }
 }
 

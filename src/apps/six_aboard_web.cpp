@@ -25,10 +25,13 @@
 #include "platform/ads/AdServices.h"
 #include "platform/engine/ParseNumber.h"
 #include "platform/prefs/PrefsStore.h"
+#include "progress/Controls.h"
 #include "progress/GameManager.h"
 #include "render/FramePainter.h"
 #include "web/Canvas.h"
 #include "web/IndexedDbMirror.h"
+#include "web/PageAudio.h"
+#include "web/PageInput.h"
 #include "web/PageLoop.h"
 #include "web/PageQuery.h"
 
@@ -50,8 +53,8 @@ struct Page {
   std::unique_ptr<LevelRun> run;  // an autoplayed level; without one the player plays
   web::Canvas canvas;
   std::unique_ptr<render::FramePainter> painter;
-  render::WidgetLook look;        // the pointer and focus, for the pressed and focused looks
-  render::HostOverlay overlay;    // what the host shows over the game this frame
+  web::PageInput input;
+  web::PageAudio audio;
   double realTime = 0;
   double lastTick = -1;  // the clock at the last animation frame, in seconds
   std::int64_t frame = 0;
@@ -98,17 +101,20 @@ struct Page {
     return true;
   }
 
-  // One frame of the world, drawn (and heard) inside it: one-shots last only until the frame's end.
+  // One frame of the world, drawn and heard inside it: one-shots last only until the frame's end.
   void RunWorldFrame(float dt, bool draw) {
     realTime += dt;
     world->Frame(dt, [&] {
+      audio.Mix(*world, dt);
       if (draw) Draw();
     });
   }
 
   void Draw() {
     if (!painter || !canvas.Fit()) return;
-    painter->Draw(*world, canvas.width(), canvas.height(), realTime, look, overlay);
+    render::FrontendInput& in = input.frontend();
+    painter->Draw(*world, canvas.width(), canvas.height(), realTime, in.Look(), in.overlay);
+    in.advertView = painter->advertView();
     painter->Present();
     web::FrameDrawn();
   }
@@ -221,5 +227,13 @@ int main(int argc, char** argv) {
     }
   }
   web::ExposePageQuery(PageFactsOf(*page->world));
-  web::RunPageLoop([page] { return page->Step(); }, [page] { page->Finish(); });
+  const auto confirm = Controls::Current().KeysFor(Action::Confirm);
+  page->input.Open(*page->world, {confirm.begin(), confirm.end()});
+  page->input.onGesture = [page] { page->audio.Resume(); };
+  web::RunPageLoop(
+      [page] {
+        page->input.Poll();
+        return page->Step();
+      },
+      [page] { page->Finish(); });
 }

@@ -18,8 +18,8 @@
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
-#include "desktop/ButtonFocus.h"
 #include "render/FramePainter.h"
+#include "render/FrontendInput.h"
 #include "render/Mixer.h"
 #include "render/Synth.h"
 #include "render/WavWriter.h"
@@ -181,19 +181,15 @@ struct Window::Impl {
   SDL_AudioDeviceID audio = 0;
   std::vector<SDL_GameController*> pads;
   std::unique_ptr<FramePainter> frame;
-  AdvertView advertView;     // as last drawn: what the player's touches land on
-  bool advertPress = false;  // the held press began over an advert's card
   Synth synth;
   std::unique_ptr<Mixer> mixer;
   std::unique_ptr<WavWriter> wav;
   std::vector<float> samples;
-  WidgetLook look;
-  ButtonFocus focus;
-  std::set<Key> held;
+  FrontendInput in;
+  // SDL's finger ids and the pointer each drives; the mouse is pointer 0, fingers take the lowest free
+  // number from 1.
+  std::vector<std::pair<SDL_FingerID, int>> fingers;
   bool closing = false;
-  HostOverlay overlay;        // as read at the start of the frame
-  bool overlayPress = false;  // the held press began over the open share panel
-  std::function<void()> onCopyShareLink, onCloseShare;
   bool keepAwake = true;  // SDL keeps the screen saver off by default
   std::int64_t frames = 0;
   Uint64 lastTick = 0;
@@ -220,58 +216,23 @@ struct Window::Impl {
     return fit.ToCanvas(yUp);
   }
 
-  // What was held when the window lost the focus is let go: its release goes elsewhere. The game hears
-  // of the loss (a running level pauses, the store is written) through the world's application events.
-  void FocusLost(engine::World& world) {
-    if (look.held) {
-      look.held = false;
-      world.input().PointerUp(look.at);
-    }
-    for (Key k : held) world.input().ReleaseKey(k);
-    held.clear();
-    world.application().FocusChanged(false);
+  int PointerOf(SDL_FingerID finger, bool down) {
+    for (const auto& [f, pointer] : fingers)
+      if (f == finger) return pointer;
+    if (!down) return -1;
+    int pointer = 1;
+    while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == pointer; })) ++pointer;
+    fingers.emplace_back(finger, pointer);
+    return pointer;
   }
 
-  // Tab and the shoulders move the focus; a key bound to Confirm clicks the focused button, as a tap at
-  // its centre would.
-  void KeyFocus(engine::World& world, Key k) {
-    if (k == Key::Tab || k == Key::PadRightShoulder || k == Key::PadLeftShoulder) {
-      focus.Move(world, k == Key::PadLeftShoulder ? -1 : 1);
-      return;
-    }
-    const auto& confirm = settings.confirmKeys;
-    if (std::find(confirm.begin(), confirm.end(), k) == confirm.end()) return;
-    if (engine::Button* b = focus.current()) world.input().Click(b->gameObject());
-  }
-
-  void Press(engine::World& world, Key k, bool down) {
-    if (down) {
-      held.insert(k);
-      world.input().PressKey(k);
-      KeyFocus(world, k);
-    } else {
-      held.erase(k);
-      world.input().ReleaseKey(k);
-    }
-  }
-
-  // An advert's card takes every press and key down while it is up, as a phone's full-screen advert does;
-  // its close button, back or confirm close it once it may be closed.
-  bool CardTakesKey(Key k, bool down) {
-    if (!advertView.card || !down) return false;
-    if (k == Key::Escape || k == Key::Enter || k == Key::PadEast || k == Key::PadSouth) AdvertView::CloseTopCard();
-    return true;
-  }
-
-  // A click that began and ended on one of the share panel's buttons.
-  void OverlayClick() {
-    for (const auto& [r, call] :
-         {std::pair{HostOverlay::kCopyButton, &onCopyShareLink}, std::pair{HostOverlay::kCloseButton, &onCloseShare}})
-      if (r.Contains(look.pressedAt) && r.Contains(look.at) && *call) (*call)();
+  glm::vec2 FingerToCanvas(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return WindowToCanvas(glm::vec2(x * static_cast<float>(w), y * static_cast<float>(h)));
   }
 
   void HandleEvents(engine::World& world, const std::function<void()>& focusLost) {
-    engine::InputState& input = world.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -280,50 +241,47 @@ struct Window::Impl {
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            FocusLost(world);
+            fingers.clear();
+            in.FocusChanged(world, false);
             if (focusLost) focusLost();
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            world.application().FocusChanged(true);
+            in.FocusChanged(world, true);
           }
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (e.key.repeat) break;
-          if (auto k = KeyOf(e.key.keysym.scancode)) {
-            if (overlay.shareOpen && *k == Key::Escape) {
-              if (e.type == SDL_KEYDOWN && onCloseShare) onCloseShare();
-              break;
-            }
-            if (CardTakesKey(*k, e.type == SDL_KEYDOWN)) break;
-            Press(world, *k, e.type == SDL_KEYDOWN);
-          }
+          if (auto k = KeyOf(e.key.keysym.scancode)) in.Key(world, *k, e.type == SDL_KEYDOWN);
           break;
+        // A finger arrives as itself; the mouse events SDL makes of it would press twice.
         case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button != SDL_BUTTON_LEFT) break;
-          look.held = true;
-          look.pressedAt = look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          overlayPress = overlay.shareOpen;
-          advertPress = !overlayPress && advertView.card.has_value();
-          if (!overlayPress && !advertPress) input.PointerDown(look.at);
+          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            in.PointerDown(world, 0, WindowToCanvas(glm::vec2(e.button.x, e.button.y)));
           break;
         case SDL_MOUSEMOTION:
-          look.at = WindowToCanvas(glm::vec2(e.motion.x, e.motion.y));
-          if (look.held && !overlayPress && !advertPress) input.PointerMove(look.at);
+          if (e.motion.which != SDL_TOUCH_MOUSEID)
+            in.PointerMove(world, 0, WindowToCanvas(glm::vec2(e.motion.x, e.motion.y)));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.button != SDL_BUTTON_LEFT || !look.held) break;
-          look.held = false;
-          look.at = WindowToCanvas(glm::vec2(e.button.x, e.button.y));
-          if (overlayPress) {
-            OverlayClick();
-          } else if (advertPress) {
-            const engine::Rect& close = AdvertView::kCloseButton;
-            if (close.Contains(look.pressedAt) && close.Contains(look.at)) AdvertView::CloseTopCard();
-          } else {
-            input.PointerUp(look.at);
-          }
-          overlayPress = advertPress = false;
+          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            in.PointerUp(world, 0, WindowToCanvas(glm::vec2(e.button.x, e.button.y)));
           break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const int pointer = PointerOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+          if (pointer < 0) break;
+          const glm::vec2 at = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+          if (e.type == SDL_FINGERDOWN) {
+            in.PointerDown(world, pointer, at);
+          } else if (e.type == SDL_FINGERMOTION) {
+            in.PointerMove(world, pointer, at);
+          } else {
+            in.PointerUp(world, pointer, at);
+            std::erase_if(fingers, [&](const auto& f) { return f.second == pointer; });
+          }
+          break;
+        }
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
           break;
@@ -336,14 +294,11 @@ struct Window::Impl {
           break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-          if (auto k = PadKeyOf(e.cbutton.button)) {
-            if (CardTakesKey(*k, e.type == SDL_CONTROLLERBUTTONDOWN)) break;
-            Press(world, *k, e.type == SDL_CONTROLLERBUTTONDOWN);
-          }
+          if (auto k = PadKeyOf(e.cbutton.button)) in.Key(world, *k, e.type == SDL_CONTROLLERBUTTONDOWN);
           break;
         case SDL_CONTROLLERAXISMOTION:
           if (const char* name = AxisName(e.caxis.axis))
-            input.SetAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
+            world.input().SetAxis(name, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
           break;
         default:
           break;
@@ -354,9 +309,8 @@ struct Window::Impl {
   void Draw(engine::World& world) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    look.focused = focus.current();
-    frame->Draw(world, w, h, realTime, look, overlay);
-    advertView = frame->advertView();
+    frame->Draw(world, w, h, realTime, in.Look(), in.overlay);
+    in.advertView = frame->advertView();
     ++frames;
   }
 
@@ -386,6 +340,10 @@ Window::Window(WindowSettings settings) {
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   m.settings = std::move(settings);
+  m.in.confirmKeys = m.settings.confirmKeys;
+  // Fingers come as finger events: no mouse made of them, and no touches made of the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start the video system (is there a display?)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::cerr << "six-aboard: no game controllers: " << SDL_GetError() << "\n";
@@ -452,9 +410,9 @@ Window::~Window() = default;
 bool Window::Step(engine::World& world, float dt) {
   SA_ASSERT(!std::isnan(dt), "Window::Step: dt is NaN");
   Impl& m = *impl_;
-  m.overlay = hostOverlay ? hostOverlay() : HostOverlay{};
-  m.onCopyShareLink = onCopyShareLink;
-  m.onCloseShare = onCloseShare;
+  m.in.overlay = hostOverlay ? hostOverlay() : HostOverlay{};
+  m.in.onCopyShareLink = onCopyShareLink;
+  m.in.onCloseShare = onCloseShare;
   m.HandleEvents(world, onFocusLost);
   if (m.closing) return false;
   const Uint64 now = SDL_GetPerformanceCounter();
@@ -531,9 +489,10 @@ std::string Window::glRenderer() const {
   return s ? s : "?";
 }
 
-void PushMouse(glm::vec2 p, bool down) {
+void PushMouse(glm::vec2 p, bool down, bool fromTouch) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.clicks = 1;
@@ -547,6 +506,18 @@ void PushMouseMove(glm::vec2 p) {
   e.type = SDL_MOUSEMOTION;
   e.motion.x = static_cast<Sint32>(p.x);
   e.motion.y = static_cast<Sint32>(p.y);
+  Push(e);
+}
+
+void PushFinger(std::int64_t finger, glm::vec2 p, Touch phase) {
+  int w = 0, h = 0;
+  if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_GetWindowSize(window, &w, &h);
+  SDL_Event e{};
+  e.type = phase == Touch::Down ? SDL_FINGERDOWN : phase == Touch::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = w > 0 ? p.x / static_cast<float>(w) : 0;
+  e.tfinger.y = h > 0 ? p.y / static_cast<float>(h) : 0;
+  e.tfinger.pressure = phase == Touch::Up ? 0 : 1;
   Push(e);
 }
 

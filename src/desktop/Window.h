@@ -2,8 +2,8 @@
 // input it feeds the world (keys, mouse and touch, game controllers) and the sound it plays. Nothing here
 // names SDL or GL types, so the game may see it.
 //
-// Touch arrives as the mouse events SDL makes of it, so a finger presses, drags and releases like the
-// left button. Every frame is drawn into an offscreen framebuffer of the window's pixel size and then
+// The mouse is pointer 0 and each finger on a touch screen a pointer of its own, so one finger can hold
+// the brake while another drags the throttle. Every frame is drawn into an offscreen framebuffer of the window's pixel size and then
 // shown, so a hidden window renders the same pictures and a screenshot is the frame as the player sees.
 #pragma once
 
@@ -86,8 +86,12 @@ class Window {
 };
 
 // Events put on the window's own queue, as the system would deliver them.
-void PushMouse(glm::vec2 windowPoint, bool down);
+// `fromTouch`: as the system makes a mouse button of a finger, which the window leaves to the finger.
+void PushMouse(glm::vec2 windowPoint, bool down, bool fromTouch = false);
 void PushMouseMove(glm::vec2 windowPoint);
+// A finger (any id the system might give) touching, moving on or leaving the window at a window point.
+enum class Touch { Down, Move, Up };
+void PushFinger(std::int64_t finger, glm::vec2 windowPoint, Touch phase);
 void PushKey(engine::Key key, bool down);
 // A game controller's button (engine::Key::Pad...) or axis by the name the world knows it ("TriggerRight",
 // "LeftStickX", ...), -1 .. 1; false for a key or name no controller has.

@@ -51,14 +51,6 @@ void Walk(engine::GameObject& o, const engine::GameObject& root, F&& visit) {
 }
 }  // namespace
 
-CanvasFit CanvasFit::For(vec2 size) {
-  CanvasFit f;
-  f.scale = std::min(size.x / engine::kReferenceCanvas.x, size.y / engine::kReferenceCanvas.y);
-  if (!(f.scale > 0)) f.scale = 1;
-  f.offset = (size - engine::kReferenceCanvas * f.scale) * 0.5f;
-  return f;
-}
-
 CanvasPainter::CanvasPainter(Font& font) : font_(&font) {
   program_ = BuildProgram(kVertex, kFragment);
   uViewport_ = glGetUniformLocation(program_, "uViewport");

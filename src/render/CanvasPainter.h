@@ -8,6 +8,7 @@
 // and centred.
 #pragma once
 
+#include <algorithm>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
@@ -26,7 +27,14 @@ namespace render {
 struct CanvasFit {
   float scale = 1;
   glm::vec2 offset{0.0f};
-  static CanvasFit For(glm::vec2 size);
+  // In the header: the page maps its pointers with it before anything is drawn.
+  static CanvasFit For(glm::vec2 size) {
+    CanvasFit f;
+    f.scale = std::min(size.x / engine::kReferenceCanvas.x, size.y / engine::kReferenceCanvas.y);
+    if (!(f.scale > 0)) f.scale = 1;
+    f.offset = (size - engine::kReferenceCanvas * f.scale) * 0.5f;
+    return f;
+  }
   glm::vec2 ToPixels(glm::vec2 canvas) const { return offset + canvas * scale; }
   glm::vec2 ToCanvas(glm::vec2 pixels) const { return (pixels - offset) / scale; }
 };

@@ -14,13 +14,17 @@ TEST(SimScript, StepsReadBackFromTheirOwnFormat) {
       "@120 press Brake\n"
       "@120 key space down\r\n"
       "@121 key space up\n"
-      "@400 slider Slider 0.3\n";
+      "@400 slider Slider 0.3\n"
+      "@401 pointer down 640 160 2\n"
+      "@402 pointer up 640.5 160 0\n";
   const ScriptParse parsed = ParseScript(text);
   ASSERT_TRUE(parsed.steps) << parsed.error;
-  ASSERT_EQ(parsed.steps->size(), 5u);
+  ASSERT_EQ(parsed.steps->size(), 7u);
+  EXPECT_EQ(parsed.steps->at(5).pointer, 2);
   std::string again;
   for (const ScriptStep& s : *parsed.steps) again += FormatStep(s) + "\n";
-  EXPECT_EQ(again, "@0 slider Slider 2\n@120 press Brake\n@120 key space down\n@121 key space up\n@400 slider Slider 0.3\n");
+  EXPECT_EQ(again, "@0 slider Slider 2\n@120 press Brake\n@120 key space down\n@121 key space up\n@400 slider Slider 0.3\n"
+                   "@401 pointer down 640 160 2\n@402 pointer up 640.5 160\n");
   EXPECT_EQ(ParseScript(again).steps, parsed.steps);
 }
 
@@ -36,6 +40,8 @@ TEST(SimScript, ABrokenLineIsNamedWithWhatIsWrong) {
                        Case{"@1 slider S nan\n", "line 1: slider value 'nan'"},
                        Case{"@1 key hyper down\n", "line 1: no key named 'hyper'"},
                        Case{"@1 key j sideways\n", "line 1: a key goes 'down' or 'up'"},
+                       Case{"@1 pointer down 1 2 -1\n", "line 1: a pointer's number is a whole number"},
+                       Case{"@1 pointer down 1 2 3 4\n", "line 1: expected 'press WIDGET'"},
                        Case{"\n\n@1 jump\n", "line 3: expected 'press WIDGET'"}}) {
     const ScriptParse p = ParseScript(c.text);
     EXPECT_FALSE(p.steps) << c.text;

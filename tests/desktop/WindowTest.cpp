@@ -148,6 +148,23 @@ TEST_F(MenuWindowTest, ARealMouseClickThroughTheDisplayOpensTheGarage) {
   EXPECT_EQ(world.sceneName(), "Garage");
 }
 
+// The mouse button the system makes of a finger is no second press: the finger's own events press.
+TEST_F(MenuWindowTest, AMouseClickMadeOfATouchPressesNothing) {
+  Window window(Hidden());
+  window.Step(world, kFrame);
+  const glm::vec2 p = window.CanvasToWindow(kPlayButtonCentre);
+  desktop::PushMouse(p, true, true);
+  desktop::PushMouse(p, false, true);
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Menu");
+  desktop::PushFinger(3, p, desktop::Touch::Down);
+  desktop::PushFinger(3, p, desktop::Touch::Up);
+  window.Step(world, kFrame);
+  window.Step(world, kFrame);
+  EXPECT_EQ(world.sceneName(), "Garage");
+}
+
 TEST_F(MenuWindowTest, ClickBesideTheButtonOrOnADisabledOneStaysInTheMenu) {
   Window window(Hidden());
   window.Step(world, kFrame);
@@ -461,6 +478,36 @@ TEST_F(LevelWindowTest, DraggingTheThrottleKnobThroughTheWindowMovesIt) {
   desktop::PushMouse(window.CanvasToWindow({r.min.x + r.size().x * 0.75f, y}), false);
   window.Step(world, kFrame);
   EXPECT_NEAR(throttle->value(), 4.5f, 0.1f);  // three quarters of 0 .. 6
+}
+
+// Two fingers at once: one holds the brake while the other drags the throttle; lifting the brake finger
+// leaves the throttle finger dragging. Finger ids are the system's, not small numbers.
+TEST_F(LevelWindowTest, OneFingerHoldsTheBrakeWhileAnotherDragsTheThrottle) {
+  Window window(Hidden(800, 480));
+  window.Step(world, kFrame);
+  const engine::Rect r = throttle->GetComponent<engine::RectTransform>()->rect();
+  const glm::vec2 brake = brakeButton->GetComponent<engine::RectTransform>()->rect().center();
+  const auto at = [&](float t) { return window.CanvasToWindow({r.min.x + r.size().x * t, r.center().y}); };
+  const engine::WidgetInput& held = world.widgets();
+  constexpr std::int64_t kBrakeFinger = 0x7f0000001, kThrottleFinger = 42;
+  desktop::PushFinger(kBrakeFinger, window.CanvasToWindow(brake), desktop::Touch::Down);
+  desktop::PushFinger(kThrottleFinger, at(0.01f), desktop::Touch::Down);
+  window.Step(world, kFrame);
+  desktop::PushFinger(kThrottleFinger, at(0.5f), desktop::Touch::Move);
+  window.Step(world, kFrame);
+  EXPECT_NEAR(throttle->value(), 3.0f, 0.1f);
+  EXPECT_EQ(held.Held(1), brakeButton->GetComponent<engine::Button>());
+  EXPECT_EQ(held.Held(2), throttle);
+  EXPECT_EQ(held.Held(0), nullptr) << "no mouse made of the fingers";
+
+  desktop::PushFinger(kBrakeFinger, window.CanvasToWindow(brake), desktop::Touch::Up);
+  desktop::PushFinger(kThrottleFinger, at(0.75f), desktop::Touch::Move);
+  window.Step(world, kFrame);
+  EXPECT_EQ(held.Held(1), nullptr);
+  EXPECT_NEAR(throttle->value(), 4.5f, 0.1f);
+  desktop::PushFinger(kThrottleFinger, at(0.75f), desktop::Touch::Up);
+  window.Step(world, kFrame);
+  EXPECT_EQ(held.Held(2), nullptr);
 }
 
 TEST_F(LevelWindowTest, GamepadButtonsAreKeysAndTriggersAreAxes) {

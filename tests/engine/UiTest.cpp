@@ -398,6 +398,57 @@ TEST_F(Sliders, DragPastTheEndClampsAndReleaseFiresOnce) {
   EXPECT_EQ(Calls(), Lines{"T.Ping"});
 }
 
+// Fingers 1 and 2: one holds the button "Go" while the other drags the throttle, let go in either order.
+TEST_F(Sliders, TwoPointersHoldAButtonAndDragASliderAtOnce) {
+  const engine::WidgetInput& held = world.widgets();
+  for (const bool buttonFirst : {true, false}) {
+    SCOPED_TRACE(buttonFirst ? "button let go first" : "slider let go first");
+    slider->SetValue(0);
+    world.input().PointerDown({640, 360}, 1);
+    world.input().PointerDown({540, 160}, 2);
+    world.input().PointerMove({640, 160}, 2);
+    Step();
+    EXPECT_FLOAT_EQ(slider->value(), 5.0f);
+    EXPECT_EQ(held.Held(1), button);
+    EXPECT_EQ(held.Held(2), slider);
+    EXPECT_EQ(Calls(), Lines{"T.Pong"});
+
+    world.input().PointerDown({640, 360}, 0);
+    world.input().PointerUp({640, 360}, 0);
+    Step();
+    EXPECT_EQ(Calls(), Lines{}) << "the mouse takes no press on a button a finger holds";
+    EXPECT_EQ(held.Held(1), button);
+
+    const int first = buttonFirst ? 1 : 2, second = buttonFirst ? 2 : 1;
+    const Lines buttonUp{"T.Count(7)", "T.Ping"}, sliderUp{"T.Ping"};
+    world.input().PointerUp(first == 1 ? glm::vec2(640, 360) : glm::vec2(640, 160), first);
+    Step();
+    EXPECT_EQ(Calls(), buttonFirst ? buttonUp : sliderUp);
+    EXPECT_EQ(held.Held(first), nullptr);
+    EXPECT_NE(held.Held(second), nullptr) << "the other pointer still holds its widget";
+
+    world.input().PointerMove({740, 160}, 2);
+    Step();
+    EXPECT_FLOAT_EQ(slider->value(), buttonFirst ? 10.0f : 5.0f) << "only a pointer that holds it drags it";
+    world.input().PointerUp(second == 1 ? glm::vec2(640, 360) : glm::vec2(740, 160), second);
+    Step();
+    EXPECT_EQ(Calls(), buttonFirst ? sliderUp : buttonUp);
+    EXPECT_EQ(held.Held(second), nullptr);
+  }
+}
+
+// A finger's press that hides the throttle ends what the frame queued for the other finger on it.
+TEST_F(Sliders, APressThatHidesASliderStopsAnotherPointersDragThatFrame) {
+  target->On("Pong", [&] { slider->gameObject().SetActive(false); });
+  world.input().PointerDown({540, 160}, 2);
+  Step();
+  world.input().PointerDown({640, 360}, 1);
+  world.input().PointerMove({700, 160}, 2);
+  Step();
+  EXPECT_FLOAT_EQ(slider->value(), 0.0f);
+  EXPECT_EQ(Calls(), Lines{"T.Pong"});
+}
+
 TEST_F(Sliders, NonInteractableSliderIgnoresDrags) {
   slider->interactable = false;
   slider->SetValue(3);

@@ -47,8 +47,8 @@ void InputState::Click(const GameObject& widget) {
   Press(widget);
   Release(widget);
 }
-void InputState::Press(const GameObject& widget) { PointerDown(CenterOf(widget)); }
-void InputState::Release(const GameObject& widget) { PointerUp(CenterOf(widget)); }
+void InputState::Press(const GameObject& widget, int pointer) { PointerDown(CenterOf(widget), pointer); }
+void InputState::Release(const GameObject& widget, int pointer) { PointerUp(CenterOf(widget), pointer); }
 
 void InputState::DragSlider(const Slider& slider, float value) {
   auto* rt = slider.GetComponent<RectTransform>();

@@ -1,5 +1,6 @@
 // Input as the frontend or a script feeds it: physical keys and gamepad buttons, named axes, and pointer
-// events in canvas space. The engine knows no game actions: the game and the frontends map keys to them.
+// events in canvas space. Pointers have ids (the mouse is 0, each finger on a touch screen another), so one
+// finger can drag the throttle while another holds the brake. The engine knows no game actions: the game and the frontends map keys to them.
 //
 // Events queued before a frame are handled in that frame's input phase. GetKeyDown is true during the
 // frame whose input phase saw the press.
@@ -38,6 +39,7 @@ struct InputEvent {
   enum Type : std::uint8_t { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp } type;
   glm::vec2 pos{0.0f};
   Key key = Key::Escape;
+  int pointer = 0;  // which pointer, for the pointer events
 };
 
 class InputState {
@@ -45,16 +47,16 @@ class InputState {
   // ---- fed by the frontend or a script ----
   void PressKey(Key k) { queued_.push_back({InputEvent::KeyDown, {}, k}); }
   void ReleaseKey(Key k) { queued_.push_back({InputEvent::KeyUp, {}, k}); }
-  void PointerDown(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerDown, canvasPos}); }
-  void PointerMove(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerMove, canvasPos}); }
-  void PointerUp(glm::vec2 canvasPos) { queued_.push_back({InputEvent::PointerUp, canvasPos}); }
+  void PointerDown(glm::vec2 canvasPos, int pointer = 0) { Queue(InputEvent::PointerDown, canvasPos, pointer); }
+  void PointerMove(glm::vec2 canvasPos, int pointer = 0) { Queue(InputEvent::PointerMove, canvasPos, pointer); }
+  void PointerUp(glm::vec2 canvasPos, int pointer = 0) { Queue(InputEvent::PointerUp, canvasPos, pointer); }
   // Gamepad triggers and sticks by name ("TriggerLeft", "TriggerRight", ...), -1 .. 1.
   void SetAxis(const std::string& name, float value) { axes_[name] = value; }
 
   // Conveniences that go through the same hit-testing: press and release at a widget's centre.
   void Click(const GameObject& widget);
-  void Press(const GameObject& widget);
-  void Release(const GameObject& widget);
+  void Press(const GameObject& widget, int pointer = 0);
+  void Release(const GameObject& widget, int pointer = 0);
   // Press the slider's track where `value` lies, drag there and let go (fires its drag-end bindings).
   void DragSlider(const Slider& slider, float value);
 
@@ -73,6 +75,8 @@ class InputState {
   void EndFrame() { down_.clear(); }
 
  private:
+  void Queue(InputEvent::Type type, glm::vec2 pos, int pointer) { queued_.push_back({type, pos, Key::Escape, pointer}); }
+
   std::vector<InputEvent> queued_;
   std::set<Key> down_, held_;
   std::map<std::string, float> axes_;

@@ -164,52 +164,73 @@ bool WidgetInput::TakePress(Component& widget) {
   return true;
 }
 
+WidgetInput::Pointer* WidgetInput::Find(int pointer) {
+  for (Pointer& p : pointers_)
+    if (p.id == pointer) return &p;
+  return nullptr;
+}
+
+Component* WidgetInput::Held(int pointer) const {
+  for (const Pointer& p : pointers_)
+    if (p.id == pointer) return p.pressedWidget.get();
+  return nullptr;
+}
+
+bool WidgetInput::HeldByAnother(const Component& widget, int pointer) const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [&](const Pointer& p) { return p.id != pointer && p.pressedWidget.get() == &widget; });
+}
+
 void WidgetInput::Handle(const InputEvent& e, const std::vector<std::unique_ptr<GameObject>>& objects) {
   switch (e.type) {
     case InputEvent::PointerDown: {
       GameObject* const hit = TargetAt(objects, e.pos);
-      pointer_ = PointerEvent{e.pos, {0, 0}, hit};
-      pressedWidget_ = nullptr;
-      dragHandler_ = nullptr;
+      // A second press without a release starts over: the first one's release went elsewhere.
+      Pointer* p = Find(e.pointer);
+      if (!p) p = &pointers_.emplace_back();
+      *p = Pointer{e.pointer, nullptr, nullptr, PointerEvent{e.pos, {0, 0}, hit}};
       if (!hit) break;
       // The nearest button or slider on the hit object or above it takes the press, if it still may.
       for (GameObject* o = hit; o; o = o->parent()) {
-        if (auto* b = o->GetComponent<Button>()) {
-          if (TakePress(*b)) {
-            pressedWidget_ = Ref<Component>(b);
+        auto* b = o->GetComponent<Button>();
+        Component* widget = b ? static_cast<Component*>(b) : o->GetComponent<Slider>();
+        if (!widget) continue;
+        if (!HeldByAnother(*widget, e.pointer) && TakePress(*widget)) {
+          p->pressedWidget = Ref<Component>(widget);
+          if (b)
             FireAll(b->onPress);
-          }
-          break;
+          else
+            SetSliderFrom(*static_cast<Slider*>(widget), e.pos);
         }
-        if (auto* s = o->GetComponent<Slider>()) {
-          if (TakePress(*s)) {
-            pressedWidget_ = Ref<Component>(s);
-            SetSliderFrom(*s, e.pos);
-          }
-          break;
-        }
+        break;
       }
-      for (GameObject* o = hit; o && !dragHandler_; o = o->parent())
+      // The bindings may have added pointers: find this one again.
+      p = Find(e.pointer);
+      for (GameObject* o = hit; p && o && !p->dragHandler; o = o->parent())
         for (const auto& c : o->components())
           if ((c->callbacks() & kCbDrag) && c->isActiveAndEnabled()) {
-            dragHandler_ = Ref<Component>(c.get());
+            p->dragHandler = Ref<Component>(c.get());
             break;
           }
       break;
     }
     case InputEvent::PointerMove: {
-      pointer_.delta = e.pos - pointer_.position;
-      pointer_.position = e.pos;
-      if (auto* s = dynamic_cast<Slider*>(pressedWidget_.get()); s && s->isActiveAndEnabled()) SetSliderFrom(*s, e.pos);
-      if (Component* h = dragHandler_.get(); h && h->isActiveAndEnabled()) h->OnDrag(pointer_);
+      Pointer* p = Find(e.pointer);
+      if (!p) break;
+      p->event.delta = e.pos - p->event.position;
+      p->event.position = e.pos;
+      if (auto* s = dynamic_cast<Slider*>(p->pressedWidget.get()); s && s->isActiveAndEnabled())
+        SetSliderFrom(*s, e.pos);
+      // A drag handler gets its own copy: it may not keep a pointer into the list.
+      PointerEvent event = p->event;
+      if (Component* h = p->dragHandler.get(); h && h->isActiveAndEnabled()) h->OnDrag(event);
       break;
     }
     case InputEvent::PointerUp: {
-      pointer_.delta = e.pos - pointer_.position;
-      pointer_.position = e.pos;
-      Component* pressed = pressedWidget_.get();
-      pressedWidget_ = nullptr;
-      dragHandler_ = nullptr;
+      Pointer* p = Find(e.pointer);
+      if (!p) break;
+      Component* pressed = p->pressedWidget.get();
+      pointers_.erase(pointers_.begin() + (p - pointers_.data()));
       if (auto* b = dynamic_cast<Button*>(pressed)) {
         FireAll(b->onRelease);
         auto* rt = b->GetComponent<RectTransform>();

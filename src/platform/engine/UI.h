@@ -6,6 +6,9 @@
 // in hierarchy order, or on a canvas with a higher sort order) is drawn over earlier ones and takes their
 // presses.
 //
+// Each pointer (the mouse, every finger) presses, drags and releases on its own: one may hold the brake
+// while another drags the throttle, and a widget that one pointer holds takes no press from another.
+//
 // One press a widget a frame: a button or slider that has taken a press or a click in this frame takes no
 // further press until the next frame, whatever delivers it (pointer events, keys through TakePress), and
 // one that a press hides, disables or makes non-interactable takes nothing more at once. Presses queued in
@@ -146,12 +149,22 @@ class WidgetInput {
   static GameObject* TargetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos);
   static Component* WidgetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos);
 
- private:
-  bool TookPress(const Component& widget) const;
+  // The button or slider pointer `pointer` holds pressed, if any.
+  Component* Held(int pointer) const;
 
-  Ref<Component> pressedWidget_;
-  Ref<Component> dragHandler_;
-  PointerEvent pointer_;
+ private:
+  // What one pointer holds between its press and its release.
+  struct Pointer {
+    int id = 0;
+    Ref<Component> pressedWidget;
+    Ref<Component> dragHandler;
+    PointerEvent event;
+  };
+  bool TookPress(const Component& widget) const;
+  bool HeldByAnother(const Component& widget, int pointer) const;
+  Pointer* Find(int pointer);
+
+  std::vector<Pointer> pointers_;  // those down, in the order they went down
   std::vector<const Component*> pressedThisFrame_;
 };
 

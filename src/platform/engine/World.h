@@ -141,6 +141,8 @@ class World {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   InputState& input() { return input_; }
+  // What each pointer holds, for the frontend's pressed looks.
+  const WidgetInput& widgets() const { return widgets_; }
   ApplicationEvents& application() { return application_; }
   AudioState& audio() { return audio_; }
   RenderSettings& renderSettings() { return renderSettings_; }

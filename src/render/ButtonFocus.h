@@ -7,7 +7,7 @@
 #include "platform/engine/Fwd.h"
 #include "platform/engine/Ref.h"
 
-namespace desktop {
+namespace render {
 
 class ButtonFocus {
  public:
@@ -21,4 +21,4 @@ class ButtonFocus {
   engine::Ref<engine::Button> focused_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -1,11 +1,11 @@
-#include "desktop/ButtonFocus.h"
+#include "render/ButtonFocus.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/engine/World.h"
 
-namespace desktop {
+namespace render {
 
 namespace {
 bool Pressable(const engine::Button& b) {
@@ -43,4 +43,4 @@ engine::Button* ButtonFocus::current() const {
   return b && Pressable(*b) ? b : nullptr;
 }
 
-}  // namespace desktop
+}  // namespace render
