@@ -5,6 +5,9 @@
 
 #include "content/GameplayScene.h"
 #include "driving/TrainManager.h"
+#include "platform/ads/AdServices.h"
+#include "platform/ads/OfflineAdNetwork.h"
+#include "platform/ads/OfflineVideoService.h"
 #include "platform/prefs/PrefsStore.h"
 #include "progress/GameManager.h"
 
@@ -43,6 +46,10 @@ std::string PageStateJson(engine::World& world) {
   } else {
     json += ",\"throttle\":null,\"throttleBand\":null";
   }
+  const ads::OfflineAdNetwork* network = ads::OfflineNetworkInUse();
+  const ads::OfflineVideoService* videos = ads::OfflineVideosInUse();
+  const bool card = (network && network->card()) || (videos && videos->card());
+  json += std::string(",\"card\":") + (card ? "true" : "false");
   return json + ",\"frame\":" + std::to_string(world.time().frameCount) + "}";
 }
 

@@ -11,7 +11,8 @@
 
 // {"scene": name, "sceneIndex": N, "screen": the game state ("MENU", "TRAIN", ...; "LOADING" while there
 // is none), "coins": the balance in the store, "throttle": the throttle slider's value and
-// "throttleBand": the band in force (-1 none), both null outside a level, "frame": frames stepped}
+// "throttleBand": the band in force (-1 none), both null outside a level, "card": whether an advert's
+// full-screen card is up (it takes every press and key), "frame": frames stepped}
 std::string PageStateJson(engine::World& world);
 
 // The canvas rectangle of the active widget `name`; nothing when no active object of that name has one

@@ -16,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,8 +24,6 @@ from cdp import Browser, BrowserError, Failure, Server, check, unmet  # noqa: E4
 
 # Case: why it cannot pass yet. Empty this as the features land.
 PENDING = {
-    "PlayReachesTheGarage": "the page does not turn mouse events into the game's input yet",
-    "TouchMovesTheThrottle": "the page does not turn touches into the game's input yet",
 }
 
 SEED = 7
@@ -40,6 +39,16 @@ def state_where(browser, condition, what, timeout=30):
 def widget_centre(browser, name, timeout=30):
     r = browser.wait_for(f"sixAboard.widget({name!r})", timeout, f"the widget {name} on show")
     return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2, r
+
+
+def close_cards(browser, timeout=30):
+    """Closes the advert cards that are up, as a player would: Enter, once each card may be closed."""
+    deadline = time.monotonic() + timeout
+    while browser.evaluate(STATE)["card"]:
+        check(time.monotonic() < deadline, f"an advert's card stayed up for {timeout} s")
+        browser.key("Enter", "Enter")
+        browser.key("Enter", "Enter", down=False)
+        browser.pump(0.3)
 
 
 def finish_level(browser, url):
@@ -101,6 +110,7 @@ def TouchMovesTheThrottle(browser, url, args):
     browser.open(url + f"?level=1&train=1&seed={SEED}")
     # The throttle shows once the train has left (its HUD is hidden while it departs).
     x, _, r = widget_centre(browser, "SpeedSlider", timeout=60)
+    close_cards(browser)
     before = state_where(browser, "s.throttle !== null", "the throttle's value")
     check(before["throttle"] == 0, f"the throttle starts at {before['throttle']}, not 0")
     bottom, top = r["y"] + r["height"] - 4, r["y"] + 4

@@ -178,6 +178,12 @@ def main():
         if not all(w.get(n, {}).get("reachable") for n in ("SpeedSlider", "BrakeButton")):
             check(False, "the level's throttle and brake take presses")
             return 1
+        # The level's start brings an advert's card, which takes every press: closed as a player would.
+        while b.evaluate("sixAboard.state()")["card"] and time.monotonic() < deadline:
+            for kind in ("keyDown", "keyUp"):
+                b.call("Input.dispatchKeyEvent", {"type": kind, "code": "Enter", "key": "Enter",
+                                                  "windowsVirtualKeyCode": 13})
+            time.sleep(0.3)
         slider, brake = w["SpeedSlider"], w["BrakeButton"]
         x0, y0, x1, y1 = slider["rect"]
         cy = (y0 + y1) / 2
