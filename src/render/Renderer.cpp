@@ -244,7 +244,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   }
   sunColor *= daylight;
   std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-  const int lampCount = std::min<int>(static_cast<int>(lamps.size()), shaders::kMaxLights);
 
   // What is drawn: a sphere is left out when it lies wholly outside a side of the view, or wholly where the
   // fog has taken every colour (the fog factor exp(-(d density)^2) is below 1/500 past 2.5 / density).
@@ -259,6 +258,10 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
       if (glm::dot(vec3(p), center) + p.w < -radius) return false;
     return true;
   };
+  // A lamp whose reach lies wholly out of view lights nothing that is seen (nor shows its halo), and each
+  // lamp shaded costs every pixel.
+  std::erase_if(lamps, [&](const Lamp& l) { return !inView(l.position, std::max(l.range, 2.0f)); });
+  const int lampCount = std::min<int>(static_cast<int>(lamps.size()), shaders::kMaxLights);
 
   struct Item {
     const Mesh* mesh;
