@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,22 @@ void BuildLevel(engine::World& w) {
   }
 }
 
+// Processor time of every thread of the process so far, in seconds: the software renderer shades on
+// threads of its own, so this counts the work of a frame however busy the machine is, where the wall
+// clock counts the wait for a core as well.
+double ProcessSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The machine's load over the last minute, printed with each figure: shared cores make the frame slower.
+double Load() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 double PeakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -182,10 +199,14 @@ void BM_GameLevelFrame(benchmark::State& state) {
       pilot.Act(world);
       window->Step(world, kFrame);
     }
+    const double cpuBefore = ProcessSeconds();
     for (auto _ : state) {
       pilot.Act(world);
       window->Step(world, kFrame);
     }
+    const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["all_threads_cpu_ms"] = (ProcessSeconds() - cpuBefore) * 1e3 / frames;
+    state.counters["load"] = Load();
     state.counters["objects"] = static_cast<double>(world.objectCount());
   }
   ResetSharedState();

@@ -16,6 +16,7 @@
 #include "screens/LoadingProgress.h"
 #include "screens/RewardCountUp.h"
 #include "screens/SaveNotice.h"
+#include "util/CountdownLine.h"
 #include "util/LabelCaption.h"
 #include "util/PageFlip.h"
 
@@ -596,8 +597,12 @@ GameObject& BuildMenuCanvas(engine::World& w) {
   GameObject& rewardCard = ui.Card(wheel, "RewardCard", {-420, -110}, {320, 100}, vec4(0.16f, 0.20f, 0.30f, 1));
   spinner.rewardLabel = &ui.Label(wheel, "RewardLabel", "", {-420, -110}, {290, 80}, 30);
   GameObject& timerCard = ui.Card(wheel, "TimerCard", {420, -110}, {320, 100}, vec4(0.16f, 0.20f, 0.30f, 1));
-  ui.Label(timerCard, "NextSpinCaption", "Next spin in", {0, 25}, {290, 36}, 24).color = kSoft;
-  spinner.timerLabel = &ui.Label(wheel, "TimerLabel", "", {420, -128}, {290, 46}, 32);
+  // The wheel counts in its own spaced form into a label never drawn; the card reads it as one sentence.
+  spinner.timerLabel = &ui.Label(wheel, "TimerLabel", "", {420, -110}, {290, 46}, 32);
+  spinner.timerLabel->gameObject().SetActive(false);
+  auto& countdownLine = wheel.AddComponent<CountdownLine>();
+  countdownLine.countdown = spinner.timerLabel.get();
+  countdownLine.line = &ui.Label(timerCard, "NextSpinText", "", {0, 0}, {300, 80}, 28);
   for (auto [card, label] : {std::pair{&rewardCard, spinner.rewardLabel.get()}, std::pair{&timerCard, spinner.timerLabel.get()}}) {
     auto& caption = wheel.AddComponent<LabelCaption>();
     caption.label = label;

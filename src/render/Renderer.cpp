@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
+#include <string>
 
 #include "render/GlProgram.h"
 #include "render/Meshes.h"
@@ -56,7 +57,13 @@ struct Renderer::Pool {
 // ---- set-up -----------------------------------------------------------------------------------------
 
 Renderer::Renderer() {
-  program_ = BuildProgram(shaders::kLitVertex, shaders::kLitFragment);
+  static_assert(std::size(shaders::kLightCounts) == std::size(decltype(litPrograms_){}));
+  for (std::size_t i = 0; i < std::size(litPrograms_); ++i) {
+    const std::string fragment =
+        "const int kLights = " + std::to_string(shaders::kLightCounts[i]) + ";\n" + shaders::kLitFragment;
+    litPrograms_[i] = BuildProgram(shaders::kLitVertex, fragment.c_str());
+  }
+  program_ = litPrograms_[0];
   shadowProgram_ = BuildProgram(shaders::kShadowVertex, shaders::kShadowFragment);
   skyProgram_ = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment);
   puffProgram_ = BuildProgram(shaders::kPuffVertex, shaders::kPuffFragment);
@@ -114,7 +121,8 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &puffVbo_);
   glDeleteVertexArrays(1, &puffVao_);
   glDeleteVertexArrays(1, &skyVao_);
-  for (unsigned p : {program_, shadowProgram_, skyProgram_, puffProgram_}) glDeleteProgram(p);
+  for (unsigned p : litPrograms_) glDeleteProgram(p);
+  for (unsigned p : {shadowProgram_, skyProgram_, puffProgram_}) glDeleteProgram(p);
 }
 
 int Renderer::Uniform(unsigned program, const char* name) const { return glGetUniformLocation(program, name); }
@@ -236,7 +244,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   }
   sunColor *= daylight;
   std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-  const int lampCount = std::min<int>(static_cast<int>(lamps.size()), shaders::kMaxLights);
 
   // What is drawn: a sphere is left out when it lies wholly outside a side of the view, or wholly where the
   // fog has taken every colour (the fog factor exp(-(d density)^2) is below 1/500 past 2.5 / density).
@@ -251,6 +258,10 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
       if (glm::dot(vec3(p), center) + p.w < -radius) return false;
     return true;
   };
+  // A lamp whose reach lies wholly out of view lights nothing that is seen (nor shows its halo), and each
+  // lamp shaded costs every pixel.
+  std::erase_if(lamps, [&](const Lamp& l) { return !inView(l.position, std::max(l.range, 2.0f)); });
+  const int lampCount = std::min<int>(static_cast<int>(lamps.size()), shaders::kMaxLights);
 
   struct Item {
     const Mesh* mesh;
@@ -436,6 +447,10 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   // The scene.
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  // The program with the fewest lights that has room for these; the slots left over shine no colour.
+  std::size_t lit = 0;
+  while (shaders::kLightCounts[lit] < lampCount) ++lit;
+  program_ = litPrograms_[lit];
   glUseProgram(program_);
   glUniformMatrix4fv(Uniform(program_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), vec3(0.5f)) * glm::scale(glm::mat4(1.0f), vec3(0.5f));
@@ -454,12 +469,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   {
     std::array<vec4, shaders::kMaxLights> pos{}, color{};
     std::array<vec3, shaders::kMaxLights> dir{};
+    pos.fill(vec4(0, 0, 0, 1));
     for (int i = 0; i < lampCount; ++i) {
       pos[i] = vec4(lamps[i].position, lamps[i].range);
       color[i] = vec4(lamps[i].color, lamps[i].cosHalf);
       dir[i] = lamps[i].direction;
     }
-    glUniform1i(Uniform(program_, "uLightCount"), lampCount);
     glUniform4fv(Uniform(program_, "uLightPos"), shaders::kMaxLights, glm::value_ptr(pos[0]));
     glUniform4fv(Uniform(program_, "uLightColor"), shaders::kMaxLights, glm::value_ptr(color[0]));
     glUniform3fv(Uniform(program_, "uLightDir"), shaders::kMaxLights, glm::value_ptr(dir[0]));

@@ -75,6 +75,7 @@ class Renderer {
   void PointInstances(std::size_t firstFloat);
   int Uniform(unsigned program, const char* name) const;
 
+  unsigned litPrograms_[5] = {};  // by the lights they shade (SceneShaders.h kLightCounts)
   unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, puffProgram_ = 0;
   unsigned skyVao_ = 0, puffVao_ = 0, puffVbo_ = 0, instanceVbo_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;

@@ -5,6 +5,10 @@
 namespace render::shaders {
 
 inline constexpr int kMaxLights = 8;  // point and spot lights shading one frame, the nearest to the camera
+// The lit programs, by how many lights each shades: the renderer puts "const int kLights = N;" in front of
+// kLitFragment for each. A loop of fixed length unrolls; one bounded by a uniform costs the software
+// renderer as much as eight lights even when there are none.
+inline constexpr int kLightCounts[] = {0, 1, 2, 4, kMaxLights};
 
 // Lit, instanced: per vertex a position, normal and colour; per instance a model matrix, a tint and an
 // emission colour. Shadows from the sun's depth map, filtered over a few texels so their edges neither
@@ -56,7 +60,6 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
-uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, range
 uniform vec4 uLightColor[8];  // rgb x intensity, cosine of the half cone (-2 for a point light)
 uniform vec3 uLightDir[8];
@@ -78,7 +81,7 @@ void main() {
   float sun = max(dot(n, -uSunDir), 0.0);
   if (sun > 0.0) sun *= Sunlit();
   vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * sun;
-  for (int i = 0; i < uLightCount; ++i) {
+  for (int i = 0; i < kLights; ++i) {
     vec3 l = uLightPos[i].xyz - vWorld;
     float d = length(l);
     l /= max(d, 0.001);

@@ -80,6 +80,7 @@ TEST(TextLayout, BreaksAtBlanksThenShrinksAndSaysWhenNothingHelps) {
 std::string Longest(const std::string& name) {
   if (name == "totalscore" || name == "totalgems") return "99999999";
   if (name == "TimerLabel") return "24 : 59 : 59";
+  if (name == "NextSpinText") return "Next spin in 24:59:59";
   if (name == "RewardLabel") return "Earned Coins 1500";
   if (name == "LoadingPercent") return "100%";
   if (name == "PageNumber") return "5 / 5";

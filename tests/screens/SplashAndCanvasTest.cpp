@@ -148,6 +148,8 @@ namespace {
 
 // The canvas's wheel panel and video offers work through their own components.
 TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
+  const engine::DateTime now{2026, 3, 14, 9, 30, 0};
+  world.SetClock([&] { return now; });
   Launch(kSplashScene);  // the advert controller comes with the splash scene
   StepSeconds(7.5);
   Click("Dailyreward");
@@ -160,6 +162,8 @@ TEST_F(ScreensTest, TheMenuCanvasWheelSpinsToAClaimAndAVideoOfferPays) {
   ASSERT_TRUE(claimable) << "the wheel stops and offers the claim";
   Click("ClaimRewardButton");
   EXPECT_GT(engine::Prefs().GetInt("totalscore", 0) + engine::Prefs().GetInt("totalgems", 0), 0);
+  Step(2);
+  EXPECT_EQ(Widget("NextSpinText").GetComponent<engine::Text>()->text, "Next spin in 23:59:59");
   Click("SpinWheelpanelCross");
 
   Click("OnPlay");
