@@ -240,6 +240,7 @@ class Tab:
         self.target = target
         self._session = session
         self.console = []  # every console line of the page, errors and uncaught exceptions included
+        self.console_times = {}  # a console call's line number: its time, ms since the epoch
         self._events = []
 
     def send(self, method, **params):
@@ -256,6 +257,7 @@ class Tab:
     def _event(self, method, params):
         if method == "Runtime.consoleAPICalled":
             self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in params["args"]))
+            self.console_times[len(self.console) - 1] = params["timestamp"]
         elif method == "Runtime.exceptionThrown":
             details = params["exceptionDetails"]
             self.console.append("exception: " + details.get("exception", {}).get("description", details["text"]))
@@ -265,6 +267,7 @@ class Tab:
 
     def _afresh(self):
         self.console = []
+        self.console_times = {}
         self._events = []
 
     # ---- the page ----
