@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "render/CanvasPainter.h"
 #include "web/PageLoop.h"
 
 namespace web {
@@ -60,13 +59,6 @@ bool Canvas::Fit() {
     width_ = w, height_ = h;
   }
   return true;
-}
-
-glm::vec2 Canvas::PageToCanvas(glm::vec2 p) const {
-  double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-  const glm::vec2 size(static_cast<float>(cssWidth), static_cast<float>(cssHeight));
-  return render::CanvasFit::For(size).ToCanvas(glm::vec2(p.x, size.y - p.y));
 }
 
 }  // namespace web

@@ -2,7 +2,6 @@
 // whole page; a 16:9 strip in a portrait one); its drawing buffer follows that size in device pixels.
 #pragma once
 
-#include <glm/vec2.hpp>
 #include <string>
 
 namespace web {
@@ -18,9 +17,6 @@ class Canvas {
   int height() const { return height_; }
   // Whether the browser draws WebGL in software, where multisampling costs more than it gives.
   bool software() const { return software_; }
-  // A point on the canvas in CSS pixels (from its top left, y down) in the game's 1280 x 720 canvas units
-  // (y up), as the window maps its own points.
-  glm::vec2 PageToCanvas(glm::vec2 cssPoint) const;
 
  private:
   int context_ = 0;
