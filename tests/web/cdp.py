@@ -363,7 +363,7 @@ class Tab:
 
     def touch(self, kind, points):
         """kind: "touchStart", "touchMove", "touchEnd" or "touchCancel"; points: (x, y, id) of the fingers
-        down after the event (none for the end of the last one)."""
+        down after a start or a move, of the fingers lifted by an end (none for the end of the last one)."""
         self.send("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1} for x, y, i in points])
 
