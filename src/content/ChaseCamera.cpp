@@ -239,15 +239,27 @@ bool ChaseCamera::NearTunnel(const glm::vec3& at) const {
 // The crash trigger that was touched is counting down its half second; its target is where the blast is.
 void ChaseCamera::WatchForCrash() {
   if (crash_) return;
-  for (GameOverTrigger* trigger : engine::Active<GameOverTrigger>()) {
-    if (trigger->timeDelay > GameOverTrigger::kCountdown || !trigger->target) continue;
-    crash_ = true;
-    crashAt_ = trigger->target->transform().position();
-    // The chosen view shows the crash even where a station camera had taken over (a train driven
-    // through its station into the buffer stop); the departure camera stays above it.
-    if (auto* camera = GetComponent<engine::Camera>(); camera && camera->enabled()) camera->depth = kCrashDepth;
+  const std::uint64_t frame = engine::Time::frameCount();
+  // A view that has looked in this frame already answers for the others.
+  if (const ChaseCamera* lead = crashWatch.get(); lead && lead->watchedFrame_ == frame && lead->isActiveAndEnabled()) {
+    if (lead->crash_) SeeCrash(lead->crashAt_);
+    watchedFrame_ = frame;
     return;
   }
+  watchedFrame_ = frame;
+  for (GameOverTrigger* trigger : engine::Active<GameOverTrigger>()) {
+    if (trigger->timeDelay > GameOverTrigger::kCountdown || !trigger->target) continue;
+    SeeCrash(trigger->target->transform().position());
+    return;
+  }
+}
+
+void ChaseCamera::SeeCrash(const glm::vec3& at) {
+  crash_ = true;
+  crashAt_ = at;
+  // The chosen view shows the crash even where a station camera had taken over (a train driven
+  // through its station into the buffer stop); the departure camera stays above it.
+  if (auto* camera = GetComponent<engine::Camera>(); camera && camera->enabled()) camera->depth = kCrashDepth;
 }
 
 void ChaseCamera::Wanted(glm::vec3& eye, glm::vec3& look) {
