@@ -199,17 +199,34 @@ glm::vec3 ChaseCamera::Behind(const glm::vec3& from, float metres, glm::vec3* di
   // Once `newer` is a place of the trail, the step to the one before it is already measured.
   std::size_t newerMark = static_cast<std::size_t>(-1);
   for (std::size_t i = trail_.size(); i-- > oldest_;) {
-    const glm::vec3 older = trail_[i].at;
-    float l;
     if (newerMark == i + 1) {
-      l = trail_[i + 1].length;
-      if (l < 1e-4f) continue;
-      heading = trail_[i + 1].heading;
-    } else {
-      l = glm::length(newer - older);
-      if (l < 1e-4f) continue;
-      heading = (newer - older) / l;
+      // From a place of the trail back, only the lengths are read until the step that holds the point.
+      std::size_t k = i + 1;  // `newer` is trail_[k]
+      bool tiny = false;
+      for (; k > oldest_; --k) {
+        const float l = trail_[k].length;
+        if (l < 1e-4f) {
+          tiny = true;
+          break;
+        }
+        if (l >= left) {
+          if (direction) *direction = trail_[k].heading;
+          return trail_[k].at - trail_[k].heading * left;
+        }
+        left -= l;
+      }
+      if (k != i + 1) heading = trail_[k + 1].heading;
+      newer = trail_[k].at;
+      if (!tiny) break;  // walked back to the oldest place
+      // A step too short for a heading is passed over: the next is measured from trail_[k] itself.
+      newerMark = k;
+      i = k - 1;
+      continue;
     }
+    const glm::vec3 older = trail_[i].at;
+    const float l = glm::length(newer - older);
+    if (l < 1e-4f) continue;
+    heading = (newer - older) / l;
     if (l >= left) {
       if (direction) *direction = heading;
       return newer - heading * left;
@@ -239,15 +256,27 @@ bool ChaseCamera::NearTunnel(const glm::vec3& at) const {
 // The crash trigger that was touched is counting down its half second; its target is where the blast is.
 void ChaseCamera::WatchForCrash() {
   if (crash_) return;
-  for (GameOverTrigger* trigger : engine::Active<GameOverTrigger>()) {
-    if (trigger->timeDelay > GameOverTrigger::kCountdown || !trigger->target) continue;
-    crash_ = true;
-    crashAt_ = trigger->target->transform().position();
-    // The chosen view shows the crash even where a station camera had taken over (a train driven
-    // through its station into the buffer stop); the departure camera stays above it.
-    if (auto* camera = GetComponent<engine::Camera>(); camera && camera->enabled()) camera->depth = kCrashDepth;
+  const std::uint64_t frame = engine::Time::frameCount();
+  // A view that has looked in this frame already answers for the others.
+  if (const ChaseCamera* lead = crashWatch.get(); lead && lead->watchedFrame_ == frame && lead->isActiveAndEnabled()) {
+    if (lead->crash_) SeeCrash(lead->crashAt_);
+    watchedFrame_ = frame;
     return;
   }
+  watchedFrame_ = frame;
+  for (GameOverTrigger* trigger : engine::Active<GameOverTrigger>()) {
+    if (trigger->timeDelay > GameOverTrigger::kCountdown || !trigger->target) continue;
+    SeeCrash(trigger->target->transform().position());
+    return;
+  }
+}
+
+void ChaseCamera::SeeCrash(const glm::vec3& at) {
+  crash_ = true;
+  crashAt_ = at;
+  // The chosen view shows the crash even where a station camera had taken over (a train driven
+  // through its station into the buffer stop); the departure camera stays above it.
+  if (auto* camera = GetComponent<engine::Camera>(); camera && camera->enabled()) camera->depth = kCrashDepth;
 }
 
 void ChaseCamera::Wanted(glm::vec3& eye, glm::vec3& look) {

@@ -18,6 +18,7 @@
 // gameplay camera then also draws over a station camera.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -53,6 +54,9 @@ class ChaseCamera : public engine::Component {
   float smoothTime = 0.35f;     // seconds for the spring to take most of a change (game time)
   float tunnelApproach = 18.0f;  // metres before a mouth at which the covered view is taken
   float crashRise = 6.0f;        // metres the camera climbs to look over the train at a crash
+  // Another view of the same train that looks for the crash earlier in the frame; this one then takes its
+  // answer instead of looking again. Null: this view looks itself.
+  engine::Ref<ChaseCamera> crashWatch;
 
   void Start() override;
   void LateUpdate() override;
@@ -80,6 +84,7 @@ class ChaseCamera : public engine::Component {
   void SeedTrail();
   bool NearTunnel(const glm::vec3& at) const;
   void WatchForCrash();
+  void SeeCrash(const glm::vec3& at);
   // The wanted offsets from the locomotive, of the camera and of the point it looks at.
   void Wanted(glm::vec3& eye, glm::vec3& look);
   void Place(const glm::vec3& loco);
@@ -104,6 +109,7 @@ class ChaseCamera : public engine::Component {
   bool idle_ = false;  // its camera was off last frame
   bool crash_ = false;
   glm::vec3 crashAt_{0.0f};
+  std::uint64_t watchedFrame_ = ~std::uint64_t{0};  // the frame count at the last look for a crash
 };
 
 }  // namespace content

@@ -487,11 +487,15 @@ class LevelBuilder {
     const View views[] = {{"MainCamera", {}},
                           {"Sidecam", {4.0f, 4.5f, -22.0f, 0.0f, 1.5f}},
                           {"Topcam", {20.0f, 38.0f, -8.0f, 30.0f, 0.0f}}};
+    ChaseCamera* firstView = nullptr;
     for (const View& v : views) {
       GameObject& cam = w_.CreateObject(std::string(v.tag), &cameras);
       cam.SetTag(v.tag);
       auto& chase = cam.AddComponent<ChaseCamera>();
       chase.Target = cars[0]->Waggon.get();
+      // Built first, it runs first: the others take its look for a crash.
+      if (firstView) chase.crashWatch = firstView;
+      else firstView = &chase;
       chase.view = v.view;
       if (std::string_view(v.tag) == "MainCamera")
         for (const TunnelData& t : level_.tunnels) chase.tunnels.push_back({t.from.position, t.to.position, t.width});

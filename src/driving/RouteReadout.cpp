@@ -4,11 +4,15 @@
 
 #include "platform/engine/GameObject.h"
 
-std::string RouteReadout::DistanceText(float metres) {
-  if (!(metres > 0.0f)) return "0 m";
-  const long rounded = metres < 99.5f ? std::lround(metres) : std::lround(metres / 10.0f) * 10;
-  return std::to_string(rounded) + " m";
+namespace {
+// The figure DistanceText shows: equal figures give equal text.
+long ShownMetres(float metres) {
+  if (!(metres > 0.0f)) return 0;
+  return metres < 99.5f ? std::lround(metres) : std::lround(metres / 10.0f) * 10;
 }
+}  // namespace
+
+std::string RouteReadout::DistanceText(float metres) { return std::to_string(ShownMetres(metres)) + " m"; }
 
 std::string RouteReadout::JunctionText(float metres, bool thrown, const std::string& thrownSide) {
   return "Junction " + DistanceText(metres) + " \xC2\xB7 lever: " + (thrown ? thrownSide : std::string("straight"));
@@ -36,8 +40,13 @@ void RouteReadout::LateUpdate() {
     }
   if (at < 0.0f) return;  // off the route: keep the last figures
 
-  const std::string station = "Station " + DistanceText(stationAt - at);
-  if (stationLabel && station != shownStation_) stationLabel->text = shownStation_ = station;
+  // Text is made only when the figure shown changes: most frames it does not.
+  const long stationMetres = ShownMetres(stationAt - at);
+  if (stationLabel && stationMetres != stationMetres_) {
+    stationMetres_ = stationMetres;
+    const std::string station = "Station " + std::to_string(stationMetres) + " m";
+    if (station != shownStation_) stationLabel->text = shownStation_ = station;
+  }
 
   const Junction* next = nullptr;
   for (const Junction& j : junctions)
@@ -50,11 +59,19 @@ void RouteReadout::LateUpdate() {
   if (!next) {
     if (box.activeSelf()) box.SetActive(false);
     shownJunction_.clear();
+    junctionShown_ = kNone;
     return;
   }
   if (!box.activeSelf()) box.SetActive(true);
   const bool thrown = next->lever && next->lever->UseJunction;
-  const std::string text = JunctionText(next->at - at, thrown, next->thrownSide);
-  if (text != shownJunction_) junctionLabel->text = shownJunction_ = text;
+  const long junctionMetres = ShownMetres(next->at - at);
+  const std::size_t index = static_cast<std::size_t>(next - junctions.data());
+  if (index != junctionShown_ || junctionMetres != junctionMetres_ || thrown != junctionThrown_) {
+    junctionShown_ = index;
+    junctionMetres_ = junctionMetres;
+    junctionThrown_ = thrown;
+    const std::string text = JunctionText(next->at - at, thrown, next->thrownSide);
+    if (text != shownJunction_) junctionLabel->text = shownJunction_ = text;
+  }
   junctionLabel->color = thrown == next->routeTakesBranch ? setForRoute : setOffRoute;
 }

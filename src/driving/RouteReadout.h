@@ -53,4 +53,9 @@ class RouteReadout : public engine::Component {
   engine::Ref<SplineController> front_;
   std::size_t leg_ = 0;
   std::string shownStation_, shownJunction_;
+  // What the texts shown were made from (-1 and kNone: nothing yet).
+  long stationMetres_ = -1, junctionMetres_ = -1;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t junctionShown_ = kNone;  // index in `junctions`
+  bool junctionThrown_ = false;
 };

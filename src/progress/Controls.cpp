@@ -31,11 +31,13 @@ Controls::Controls() {
 Controls& Controls::Current() { return shared.Controls.current; }
 
 bool Controls::Pressed(Action a) const {
+  if (!engine::Input::AnyKeyDown()) return false;
   const auto keys = KeysFor(a);
   return std::any_of(keys.begin(), keys.end(), [](Key k) { return engine::Input::GetKeyDown(k); });
 }
 
 bool Controls::Held(Action a) const {
+  if (!engine::Input::AnyKey()) return false;
   const auto keys = KeysFor(a);
   return std::any_of(keys.begin(), keys.end(), [](Key k) { return engine::Input::GetKey(k); });
 }

@@ -174,6 +174,11 @@ TEST(ChaseCamera, HoldsTheCrashInViewUntilTheGameOverPanel) {
     for (int frame = 0; frame < 60 * 240 && level.State() != MainStates::GAMEOVER; ++frame) {
       if (frame == 60 * 9) level.w.input().DragSlider(throttle, 5.0f);
       level.w.Frame(test_support::kFrame);
+      // The views not on screen turn onto the crash in the same frame, so a switch shows it too.
+      const bool mainSees = level.w.FindWithTag("MainCamera")->GetComponent<ChaseCamera>()->showingCrash();
+      for (const char* tag : {"Sidecam", "Topcam"})
+        ASSERT_EQ(level.w.FindWithTag(tag)->GetComponent<ChaseCamera>()->showingCrash(), mainSees)
+            << tag << ", frame " << frame;
       engine::GameObject* blast = level.w.Find("Blast(Clone)");
       if (!blast || level.State() == MainStates::GAMEOVER) continue;
       ++frames;

@@ -41,8 +41,12 @@ void Transform::RecomputeWorld() const {
   local[1] *= localScale_.y;
   local[2] *= localScale_.z;
   local[3] = glm::vec4(localPosition_, 1.0f);
-  world_ = parent_ ? parent_->localToWorld() * local : local;
-  worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
+  // Most moving objects hang under a parent that stands at the origin unrotated: the products are skipped.
+  if (parent_) parent_->localToWorld();
+  world_ = parent_ && !parent_->worldIdentity_ ? parent_->world_ * local : local;
+  worldRotation_ = parent_ && parent_->worldRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
+                       ? parent_->worldRotation_ * localRotation_
+                       : localRotation_;
   worldIdentity_ = world_ == glm::mat4(1.0f);
   dirty_ = false;
   ++worldVersion_;

@@ -67,6 +67,8 @@ void InputState::DragSlider(const Slider& slider, float value) {
 
 bool Input::GetKeyDown(Key k) { return World::Current().input().GetKeyDown(k); }
 bool Input::GetKey(Key k) { return World::Current().input().GetKey(k); }
+bool Input::AnyKeyDown() { return World::Current().input().AnyKeyDown(); }
+bool Input::AnyKey() { return World::Current().input().AnyKey(); }
 float Input::GetAxis(const std::string& name) { return World::Current().input().GetAxis(name); }
 
 std::vector<InputEvent> InputState::TakeEvents() {

@@ -63,6 +63,10 @@ class InputState {
   // ---- read by components ----
   bool GetKeyDown(Key k) const { return down_.count(k) != 0; }
   bool GetKey(Key k) const { return held_.count(k) != 0; }
+  // Whether any key went down this frame, or is held: most frames none is, and a caller asking about
+  // several keys can stop there.
+  bool AnyKeyDown() const { return !down_.empty(); }
+  bool AnyKey() const { return !held_.empty(); }
   float GetAxis(const std::string& name) const;
 
   // Events waiting for the next input phase, in order (a recorder reads them before the frame).
@@ -86,6 +90,8 @@ class InputState {
 struct Input {
   static bool GetKeyDown(Key k);
   static bool GetKey(Key k);
+  static bool AnyKeyDown();
+  static bool AnyKey();
   static float GetAxis(const std::string& name);
 };
 

@@ -142,6 +142,10 @@ void Curve::BuildTable(int samplesPerSegment) {
     else
       tan_[k] = Normalizable(overall) ? glm::normalize(overall) : glm::vec3(0, 0, 1);
   }
+
+  rows_.resize(dist_.size());
+  for (std::size_t k = 0; k < rows_.size(); ++k)
+    rows_[k] = {dist_[k], k < inverseSpan_.size() ? inverseSpan_[k] : 0.0, fraction_[k], pos_[k], tan_[k]};
 }
 
 std::shared_ptr<const Curve> Curve::Shared(std::span<const glm::vec3> points, int samplesPerSegment) {

@@ -87,17 +87,20 @@ class Curve {
   Sample SampleAtDistance(double distance, int& hint) const {
     SA_ASSERT(!std::isnan(distance), "curve distance is NaN");
     const double d = std::clamp(distance, 0.0, length());
-    const int last = static_cast<int>(dist_.size()) - 2;
+    const Row* row = rows_.data();
+    const int last = static_cast<int>(rows_.size()) - 2;
     // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
-    auto holds = [&](int k) { return dist_[k] <= d && (d < dist_[k + 1] || k == last); };
+    auto holds = [&](int k) { return row[k].dist <= d && (d < row[k + 1].dist || k == last); };
     int k = std::clamp(hint, 0, last);
     if (!holds(k)) k = k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
     hint = k;
-    const double ratio = std::clamp((d - dist_[k]) * inverseSpan_[k], 0.0, 1.0);
+    const Row& a = row[k];
+    const Row& b = row[k + 1];
+    const double ratio = std::clamp((d - a.dist) * a.inverseSpan, 0.0, 1.0);
     const float r = static_cast<float>(ratio);
-    const glm::vec3 blended = tan_[k] + r * (tan_[k + 1] - tan_[k]);
-    return {fraction_[k] + ratio * (fraction_[k + 1] - fraction_[k]), pos_[k] + r * (pos_[k + 1] - pos_[k]),
-            glm::dot(blended, blended) > 1e-12f ? blended : tan_[k]};
+    const glm::vec3 blended = a.tan + r * (b.tan - a.tan);
+    return {a.fraction + ratio * (b.fraction - a.fraction), a.pos + r * (b.pos - a.pos),
+            glm::dot(blended, blended) > 1e-12f ? blended : a.tan};
   }
 
   // The arc-length table in increasing distance: per sample its distance, position and unit tangent. For
@@ -141,6 +144,13 @@ class Curve {
   std::vector<double> inverseSpan_;  // 1 / (dist_[k + 1] - dist_[k]), 0 for an empty interval
   std::vector<glm::vec3> pos_;
   std::vector<glm::vec3> tan_;
+  // The same table a sample to a row, for SampleAtDistance: a follower's lookup touches two rows side by
+  // side instead of five arrays.
+  struct Row {
+    double dist, inverseSpan, fraction;  // inverseSpan 0 on the last row
+    glm::vec3 pos, tan;
+  };
+  std::vector<Row> rows_;
 };
 
 }  // namespace splines
