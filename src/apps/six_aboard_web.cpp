@@ -220,8 +220,12 @@ int main(int argc, char** argv) {
   if (page->canvas.Open()) {
     try {
       auto font = std::make_unique<render::Font>(render::kDefaultFontPath);
-      // Multisampling doubles a frame's time in a software renderer.
-      page->painter = std::make_unique<render::FramePainter>(std::move(font), page->canvas.software() ? 0 : 4);
+      // Multisampling doubles a frame's time in a software renderer; its shadow map and clouds are most of
+      // what is left beyond the scene itself.
+      const bool software = page->canvas.software();
+      render::SceneQuality quality;
+      if (software) quality = {.shadowSize = 512, .cloudLayers = 1};
+      page->painter = std::make_unique<render::FramePainter>(std::move(font), software ? 0 : 4, quality);
     } catch (const std::exception& e) {
       web::ConsoleError(std::string("six-aboard: cannot draw: ") + e.what());
     }

@@ -9,9 +9,9 @@
 
 namespace render {
 
-FramePainter::FramePainter(std::unique_ptr<Font> font, int samples)
+FramePainter::FramePainter(std::unique_ptr<Font> font, int samples, SceneQuality quality)
     : font_(std::move(font)), wantedSamples_(samples) {
-  renderer_ = std::make_unique<Renderer>();
+  renderer_ = std::make_unique<Renderer>(quality);
   painter_ = std::make_unique<CanvasPainter>(*font_);
   adverts_ = std::make_unique<AdvertPainter>(*painter_);
 }

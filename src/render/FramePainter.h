@@ -21,7 +21,7 @@ class FramePainter {
  public:
   // Needs a current GL context. `samples` is the multisampling wanted (0 or 1: none), at most the driver's.
   // Throws std::runtime_error when a shader or the framebuffer cannot be made.
-  FramePainter(std::unique_ptr<Font> font, int samples);
+  FramePainter(std::unique_ptr<Font> font, int samples, SceneQuality quality = {});
   ~FramePainter();
   FramePainter(const FramePainter&) = delete;
   FramePainter& operator=(const FramePainter&) = delete;

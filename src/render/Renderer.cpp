@@ -33,9 +33,8 @@ static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitiv
 
 constexpr int kInstanceFloats = 24;  // model matrix, tint, emission
 constexpr int kPuffFloats = 8;       // place and size, colour
-// The shadow map: 1024 texels over a circle fitted round the view up to kShadowReach metres ahead; the
-// software renderer affords no more, and the filter hides the texels.
-constexpr int kShadowSize = 1024;
+// The shadow map (SceneQuality) spans a circle fitted round the view up to kShadowReach metres ahead; the
+// filter hides its texels.
 constexpr float kShadowReach = 60.0f;
 
 vec4 ColorOf(const engine::Material& m) {
@@ -56,7 +55,7 @@ struct Renderer::Pool {
 
 // ---- set-up -----------------------------------------------------------------------------------------
 
-Renderer::Renderer() {
+Renderer::Renderer(SceneQuality quality) : shadowSize_(std::clamp(quality.shadowSize, 64, 4096)) {
   static_assert(std::size(shaders::kLightCounts) == std::size(decltype(litPrograms_){}));
   for (std::size_t i = 0; i < std::size(litPrograms_); ++i) {
     const std::string fragment =
@@ -65,7 +64,9 @@ Renderer::Renderer() {
   }
   program_ = litPrograms_[0];
   shadowProgram_ = BuildProgram(shaders::kShadowVertex, shaders::kShadowFragment);
-  skyProgram_ = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment);
+  const std::string sky =
+      "const int kCloudLayers = " + std::to_string(std::clamp(quality.cloudLayers, 1, 2)) + ";\n" + shaders::kSkyFragment;
+  skyProgram_ = BuildProgram(shaders::kSkyVertex, sky.c_str());
   puffProgram_ = BuildProgram(shaders::kPuffVertex, shaders::kPuffFragment);
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -86,7 +87,7 @@ Renderer::Renderer() {
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -293,7 +294,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     const vec3 upHint = std::abs(sunDir.y) > 0.99f ? vec3(1, 0, 0) : vec3(0, 1, 0);
     lightView = glm::lookAt(vec3(0.0f), sunDir, upHint);
     vec3 c = vec3(lightView * vec4(centre, 1.0f));
-    const float texel = 2.0f * lightRadius / kShadowSize;
+    const float texel = 2.0f * lightRadius / shadowSize_;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     lightCentre = c;
@@ -426,7 +427,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   // Shadows: depth from the sun into the map.
   if (shadows && !casters.empty()) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -456,7 +457,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), vec3(0.5f)) * glm::scale(glm::mat4(1.0f), vec3(0.5f));
   glUniformMatrix4fv(Uniform(program_, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture * lightViewProj));
   glUniform1f(Uniform(program_, "uShadowOn"), shadows && !casters.empty() ? 1.0f : 0.0f);
-  glUniform1f(Uniform(program_, "uShadowLift"), 3.0f * lightRadius / kShadowSize);
+  glUniform1f(Uniform(program_, "uShadowLift"), 3.0f * lightRadius / shadowSize_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glUniform1i(Uniform(program_, "uShadowMap"), 0);

@@ -30,9 +30,16 @@ namespace render {
 
 class ParticlePool;
 
+// What a frame's fixed costs may be: the window's by default; a software renderer in the page affords a
+// coarser shadow map and one layer of cloud.
+struct SceneQuality {
+  int shadowSize = 1024;  // texels along a side of the sun's map
+  int cloudLayers = 2;    // 1 or 2 layers of noise
+};
+
 class Renderer {
  public:
-  Renderer();  // needs a current GL context
+  explicit Renderer(SceneQuality quality = {});  // needs a current GL context
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -79,6 +86,7 @@ class Renderer {
   unsigned program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, puffProgram_ = 0;
   unsigned skyVao_ = 0, puffVao_ = 0, puffVbo_ = 0, instanceVbo_ = 0;
   unsigned shadowFbo_ = 0, shadowMap_ = 0;
+  int shadowSize_ = 1024;
   std::map<int, Mesh> primitives_;
   std::map<std::uint64_t, Track> tracks_;                     // by the spline's object id
   std::map<std::uint64_t, std::unique_ptr<Pool>> particles_;  // by the particle system's object id

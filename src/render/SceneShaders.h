@@ -120,6 +120,7 @@ void main() {
 }
 )";
 
+// The renderer puts "const int kCloudLayers = N;" (1 or 2) in front of the sky's fragment shader.
 inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;
@@ -155,7 +156,7 @@ void main() {
       c += vec3(star * 0.8);
     }
     vec2 uv = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, uTime * 0.004);
-    float n = 0.65 * Noise(uv) + 0.35 * Noise(uv * 2.7 + 7.0);
+    float n = kCloudLayers > 1 ? 0.65 * Noise(uv) + 0.35 * Noise(uv * 2.7 + 7.0) : Noise(uv);
     float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.7, n) * smoothstep(0.0, 0.25, dir.y);
     vec3 cloud = mix(vec3(0.97, 0.97, 0.98), uHorizon * 0.9, 0.35 + 0.65 * uNight) * (1.0 - 0.55 * uNight);
     c = mix(c, cloud, cover * 0.85);
