@@ -44,6 +44,9 @@ struct Page {
   SimOptions options;
   int speed = 1;  // game frames per animation frame of an autoplayed level
   bool churn = false;   // tests: a new value every frame, each saved at once
+  // Benchmarks: each frame waits for the browser's GPU side to finish it, as the window's benchmark does
+  // (a hidden window finishes every frame), so a frame's time is the whole frame's.
+  bool sync = false;
   bool ending = false;  // the run is over; waiting for the browser to confirm the last save
   web::IndexedDbMirror mirror;
   std::unique_ptr<prefs::PrefsStore> store;
@@ -116,6 +119,7 @@ struct Page {
     painter->Draw(*world, canvas.width(), canvas.height(), realTime, in.Look(), in.overlay);
     in.advertView = painter->advertView();
     painter->Present();
+    if (sync) painter->WaitForGpu();
     web::FrameDrawn();
   }
 
@@ -143,22 +147,33 @@ struct Page {
   }
 };
 
+// Takes `name` and its value out of `args` (the runner does not know the page's own options); false
+// without it.
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != name) continue;
+    value = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    return true;
+  }
+  return false;
+}
+
+// A 0-or-1 option of the page's own; an error naming it when it is something else.
+std::string TakeSwitch(std::vector<std::string>& args, const std::string& name, bool& on) {
+  std::string v;
+  if (!TakeOption(args, name, v)) return {};
+  if (v != "0" && v != "1") return name + " must be 0 or 1, not '" + v + "'";
+  on = v == "1";
+  return {};
+}
+
 // What the page asks for, or an error naming the argument (the page prints it and runs nothing).
 std::string Prepare(Page& page, std::vector<std::string> args) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--speed") continue;
-    if (!ParseNumber(args[i + 1], page.speed) || page.speed < 1 || page.speed > 1000)
-      return "--speed must be a whole number of frames from 1 to 1000, not '" + args[i + 1] + "'";
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    break;
-  }
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "--churn") continue;
-    if (args[i + 1] != "0" && args[i + 1] != "1") return "--churn must be 0 or 1, not '" + args[i + 1] + "'";
-    page.churn = args[i + 1] == "1";
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    break;
-  }
+  if (std::string v; TakeOption(args, "--speed", v) && (!ParseNumber(v, page.speed) || page.speed < 1 || page.speed > 1000))
+    return "--speed must be a whole number of frames from 1 to 1000, not '" + v + "'";
+  for (auto [name, on] : {std::pair{"--churn", &page.churn}, std::pair{"--sync", &page.sync}})
+    if (std::string error = TakeSwitch(args, name, *on); !error.empty()) return error;
   SimParse parsed = ParseSimOptions(args);
   if (!parsed.options) return parsed.error;
   page.options = *parsed.options;

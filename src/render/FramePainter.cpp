@@ -82,6 +82,13 @@ void FramePainter::Present(unsigned target) const {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void FramePainter::WaitForGpu() const {
+  if (!fbo_) return;
+  std::uint8_t pixel[4];
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 std::vector<std::uint8_t> FramePainter::ReadPixels() const {
   std::vector<std::uint8_t> rgba;
   if (!fbo_) return rgba;

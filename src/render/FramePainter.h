@@ -32,6 +32,8 @@ class FramePainter {
             const HostOverlay& overlay);
   // Copies the last frame to the framebuffer `target` (0: the window's or the page's own).
   void Present(unsigned target = 0) const;
+  // Returns once the GPU has finished the last frame (one of its pixels read back).
+  void WaitForGpu() const;
   // The last frame's pixels, RGBA with the top row first and opaque; empty before the first frame.
   std::vector<std::uint8_t> ReadPixels() const;
 
