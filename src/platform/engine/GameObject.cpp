@@ -43,7 +43,17 @@ void Transform::RecomputeWorld() const {
   local[3] = glm::vec4(localPosition_, 1.0f);
   // Most moving objects hang under a parent that stands at the origin unrotated: the products are skipped.
   if (parent_) parent_->localToWorld();
-  world_ = parent_ && !parent_->worldIdentity_ ? parent_->world_ * local : local;
+  if (parent_ && !parent_->worldIdentity_) {
+    // Both matrices are affine (last row 0 0 0 1): the product's terms in that row and column are the
+    // exact zeros and ones a full product would add, so they are left out.
+    const glm::mat4& m = parent_->world_;
+    const glm::vec3 a0(m[0]), a1(m[1]), a2(m[2]), a3(m[3]);
+    for (int c = 0; c < 3; ++c)
+      world_[c] = glm::vec4(a0 * local[c].x + a1 * local[c].y + a2 * local[c].z, 0.0f);
+    world_[3] = glm::vec4(a0 * local[3].x + a1 * local[3].y + a2 * local[3].z + a3, 1.0f);
+  } else {
+    world_ = local;
+  }
   worldRotation_ = parent_ && parent_->worldRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
                        ? parent_->worldRotation_ * localRotation_
                        : localRotation_;
@@ -59,10 +69,8 @@ void Transform::RecomputeInverse() const {
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
-glm::vec3 Transform::ToParentSpace(const glm::vec3& p) const {
-  // Parents of moving objects often sit at the origin unrotated; one that does not move keeps its inverse,
-  // so placing its children every step costs a product.
-  if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
+glm::vec3 Transform::FromParentWorld(const glm::vec3& p) const {
+  // A parent that does not move keeps its inverse, so placing its children every step costs a product.
   const glm::mat4& m = parent_->worldToLocal();
   return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
 }
@@ -92,7 +100,8 @@ void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direct
   localPosition_ = ToParentSpace(p);
   pendingFace_ = face;
   pendingDirection_ = direction;
-  pendingParentRotation_ = parent_ ? parent_->rotation() : glm::quat(1, 0, 0, 0);
+  // ToParentSpace brought the parent's world values up to date.
+  pendingParentRotation_ = parent_ ? parent_->worldRotation_ : glm::quat(1, 0, 0, 0);
   dirty_ = true;
   Moved();
   for (Transform* c : children_) c->MarkDirty();

@@ -93,8 +93,14 @@ class Transform {
   void RecomputeWorld() const;
   void RecomputeInverse() const;
   void ResolveFacing() const;
-  // `p` in the space of this transform's parent.
-  glm::vec3 ToParentSpace(const glm::vec3& p) const;
+  // `p` in the space of this transform's parent. Parents of moving objects often sit at the origin
+  // unrotated: that case stays here, without a call.
+  glm::vec3 ToParentSpace(const glm::vec3& p) const {
+    if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
+    return FromParentWorld(p);
+  }
+  // `p` through the parent's inverse world matrix.
+  glm::vec3 FromParentWorld(const glm::vec3& p) const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

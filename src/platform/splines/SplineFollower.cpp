@@ -208,13 +208,7 @@ void SplineFollower::SetDistance(const Spline& s, double d) {
     sampled_ = false;
     return;
   }
-  // One table lookup gives the fraction and the pose Place will write.
-  const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
-  fraction_ = sample.fraction;
-  sampledPosition_ = sample.position;
-  sampledDirection_ = sample.direction;
-  sampledVersion_ = s.version();
-  sampled_ = true;
+  TakeSample(s, d);
 }
 
 void SplineFollower::SetFraction(const Spline& s, double f) {
@@ -292,6 +286,20 @@ bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
 }
 
 void SplineFollower::Move(double amount, int stepSign) {
+  // Most advances stay between the two points of the last one, in world units off the table: nothing to
+  // raise, no end to pass, one table lookup that starts in the last interval.
+  if (moveMode == MoveMode::AbsolutePrecise && useCache && spanByDistance_) {
+    const Spline* s = spline_.get();
+    if (s == spanSpline_ && s && s->version() == spanVersion_) {
+      const double x0 = distance_;
+      const double x1 = x0 + static_cast<double>(direction_ * stepSign) * amount;
+      if (spanLo_ <= x0 && x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_) {
+        distance_ = x1;
+        TakeSample(*s, x1);
+        return;
+      }
+    }
+  }
   for (int leg = 0; amount > 0.0; ++leg) {
     if (leg == kMaxLegs) {
       engine::Debug::Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +

@@ -204,6 +204,15 @@ class SplineFollower : public engine::Component {
   void SetCoord(const Spline& s, double x);
   void SetDistance(const Spline& s, double d);
   void SetFraction(const Spline& s, double f);
+  // One table lookup at distance `d` gives the fraction and the pose Place will write.
+  void TakeSample(const Spline& s, double d) {
+    const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
+    fraction_ = sample.fraction;
+    sampledPosition_ = sample.position;
+    sampledDirection_ = sample.direction;
+    sampledVersion_ = s.version();
+    sampled_ = true;
+  }
   void RememberSpan(const Spline& s, double x);
   void Place();
 
