@@ -96,17 +96,6 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face) {
-  localPosition_ = ToParentSpace(p);
-  pendingFace_ = face;
-  pendingDirection_ = direction;
-  // ToParentSpace brought the parent's world values up to date.
-  pendingParentRotation_ = parent_ ? parent_->worldRotation_ : glm::quat(1, 0, 0, 0);
-  dirty_ = true;
-  Moved();
-  for (Transform* c : children_) c->MarkDirty();
-}
-
 void Transform::ResolveFacing() const {
   // As SetPositionAndRotation would have stored it at the time of the call.
   const glm::quat q = pendingFace_(pendingDirection_);

@@ -227,6 +227,17 @@ inline Transform& Component::transform() const { return object_->transform(); }
 inline void Transform::Moved() const {
   if (hasColliders_) owner_->ColliderMoved();
 }
+// Called for every follower every step: inline.
+inline void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face) {
+  localPosition_ = ToParentSpace(p);
+  pendingFace_ = face;
+  pendingDirection_ = direction;
+  // ToParentSpace brought the parent's world values up to date.
+  pendingParentRotation_ = parent_ ? parent_->worldRotation_ : glm::quat(1, 0, 0, 0);
+  dirty_ = true;
+  Moved();
+  for (Transform* c : children_) c->MarkDirty();
+}
 inline World& Component::world() const { return object_->world(); }
 inline const std::string& Component::tag() const { return object_->tag(); }
 inline bool Component::CompareTag(std::string_view t) const { return object_->CompareTag(t); }

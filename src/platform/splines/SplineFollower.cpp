@@ -91,7 +91,11 @@ void SplineFollower::Tick(UpdateIn phase) {
     const float frameDelta = engine::Time::deltaTime();
     const float step = StepDistance(frameDelta);
     SA_ASSERT(std::isfinite(step), "SplineFollower::StepDistance returned NaN or infinity");
-    if (step != 0.0f) Move(std::abs(step), step < 0.0f ? -1 : 1);
+    if (step != 0.0f) {
+      const double amount = std::abs(step);
+      const int stepSign = step < 0.0f ? -1 : 1;
+      if (!AdvanceWithinSpan(amount, stepSign)) Move(amount, stepSign);
+    }
     AfterAdvance(frameDelta);
   }
   Place();
@@ -165,6 +169,10 @@ SplineFollower::Placement SplineFollower::Current() const {
   if (spline_ && spline_->IsInitialized())
     return ByDistance() ? Placement{distance_, false} : Placement{fraction_, true};
   return initial_;
+}
+
+SplineFollower::Where SplineFollower::WhereUnplaced() const {
+  return {spline_.get(), ToDistance(Current()), ToFraction(Current())};
 }
 
 double SplineFollower::initialPosition() const { return ToDistance(initial_); }
@@ -286,20 +294,7 @@ bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
 }
 
 void SplineFollower::Move(double amount, int stepSign) {
-  // Most advances stay between the two points of the last one, in world units off the table: nothing to
-  // raise, no end to pass, one table lookup that starts in the last interval.
-  if (moveMode == MoveMode::AbsolutePrecise && useCache && spanByDistance_) {
-    const Spline* s = spline_.get();
-    if (s == spanSpline_ && s && s->version() == spanVersion_) {
-      const double x0 = distance_;
-      const double x1 = x0 + static_cast<double>(direction_ * stepSign) * amount;
-      if (spanLo_ <= x0 && x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_) {
-        distance_ = x1;
-        TakeSample(*s, x1);
-        return;
-      }
-    }
-  }
+  if (AdvanceWithinSpan(amount, stepSign)) return;
   for (int leg = 0; amount > 0.0; ++leg) {
     if (leg == kMaxLegs) {
       engine::Debug::Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +
