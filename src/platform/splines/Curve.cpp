@@ -146,6 +146,7 @@ void Curve::BuildTable(int samplesPerSegment) {
   rows_.resize(dist_.size());
   for (std::size_t k = 0; k < rows_.size(); ++k)
     rows_[k] = {dist_[k], k < inverseSpan_.size() ? inverseSpan_[k] : 0.0, fraction_[k], pos_[k], tan_[k]};
+  intervals_ = static_cast<int>(rows_.size()) - 1;
 }
 
 std::shared_ptr<const Curve> Curve::Shared(std::span<const glm::vec3> points, int samplesPerSegment) {
@@ -295,6 +296,16 @@ glm::vec3 Curve::TangentAtFraction(double fraction, bool useCache) const {
   }
   const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], RatioInInterval(k, u));
   return Normalizable(blended) ? glm::normalize(blended) : tan_[k];
+}
+
+int Curve::LocateInterval(double& d, int hint) const {
+  d = std::clamp(d, 0.0, length());
+  const Row* row = rows_.data();
+  const int last = intervals_ - 1;
+  auto holds = [&](int k) { return row[k].dist <= d && (d < row[k + 1].dist || k == last); };
+  const int k = std::clamp(hint, 0, last);
+  if (holds(k)) return k;
+  return k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
 }
 
 int Curve::FindInterval(double d, int k) const {
