@@ -43,17 +43,7 @@ void Transform::RecomputeWorld() const {
   local[3] = glm::vec4(localPosition_, 1.0f);
   // Most moving objects hang under a parent that stands at the origin unrotated: the products are skipped.
   if (parent_) parent_->localToWorld();
-  if (parent_ && !parent_->worldIdentity_) {
-    // Both matrices are affine (last row 0 0 0 1): the product's terms in that row and column are the
-    // exact zeros and ones a full product would add, so they are left out.
-    const glm::mat4& m = parent_->world_;
-    const glm::vec3 a0(m[0]), a1(m[1]), a2(m[2]), a3(m[3]);
-    for (int c = 0; c < 3; ++c)
-      world_[c] = glm::vec4(a0 * local[c].x + a1 * local[c].y + a2 * local[c].z, 0.0f);
-    world_[3] = glm::vec4(a0 * local[3].x + a1 * local[3].y + a2 * local[3].z + a3, 1.0f);
-  } else {
-    world_ = local;
-  }
+  world_ = parent_ && !parent_->worldIdentity_ ? parent_->world_ * local : local;
   worldRotation_ = parent_ && parent_->worldRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
                        ? parent_->worldRotation_ * localRotation_
                        : localRotation_;
