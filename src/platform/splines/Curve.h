@@ -86,15 +86,17 @@ class Curve {
   // the curve finds its interval without searching. The same values as the cached lookups above.
   Sample SampleAtDistance(double distance, int& hint) const {
     SA_ASSERT(!std::isnan(distance), "curve distance is NaN");
-    // Still in the hinted interval (the usual case for a follower), the lookup is these few lines and
-    // inlines into the caller; anything else goes to LocateInterval, which also clamps the distance.
+    // In the hinted interval or one of its neighbours (the usual case for a follower), the lookup is these
+    // few lines; anything else goes to LocateInterval, which also clamps the distance.
     const Row* row = rows_.data();
     double d = distance;
     int k = hint;
-    if (k >= 0 && k < intervals_ && row[k].dist <= d) {
-      if (!(d < row[k + 1].dist)) k = k + 1 < intervals_ && d < row[k + 2].dist ? k + 1 : LocateInterval(d, hint);
-    } else {
+    if (k < 0 || k >= intervals_) {
       k = LocateInterval(d, hint);
+    } else if (d < row[k].dist) {  // moving back
+      k = k > 0 && row[k - 1].dist <= d ? k - 1 : LocateInterval(d, hint);
+    } else if (!(d < row[k + 1].dist)) {
+      k = k + 1 < intervals_ && d < row[k + 2].dist ? k + 1 : LocateInterval(d, hint);
     }
     hint = k;
     const Row& a = row[k];
