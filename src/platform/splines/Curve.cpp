@@ -211,9 +211,17 @@ double Curve::SpeedIntegral(double u0, double u1) const {
   static constexpr double kInnerWeight = 0.4786286704993665, kOuterWeight = 0.2369268850561891;
   const double mid = 0.5 * (u0 + u1);
   const double half = 0.5 * (u1 - u0);
-  const double centre = Speed(mid);
-  const double inner = (Speed(mid - half * kInner) - centre) + (Speed(mid + half * kInner) - centre);
-  const double outer = (Speed(mid - half * kOuter) - centre) + (Speed(mid + half * kOuter) - centre);
+  // Every node lies strictly inside the segment holding the middle: Speed's segment, found once.
+  const int i = std::clamp(static_cast<int>(mid), 0, segmentCount() - 1);
+  const Segment& g = segments_[i];
+  const double base = static_cast<double>(i);
+  auto speed = [&](double u) {
+    const double t = u - base;
+    return glm::length(g.d[0] + t * (g.d[1] + t * g.d[2]));
+  };
+  const double centre = speed(mid);
+  const double inner = (speed(mid - half * kInner) - centre) + (speed(mid + half * kInner) - centre);
+  const double outer = (speed(mid - half * kOuter) - centre) + (speed(mid + half * kOuter) - centre);
   return (2.0 * centre + (kInnerWeight * inner + kOuterWeight * outer)) * half;
 }
 
