@@ -190,8 +190,15 @@ void SplineFollower::SetRelativePosition(double fraction) {
 void SplineFollower::SetPlacement(const Placement& p) {
   if (!playing_) initial_ = p;
   ++epoch_;
-  pending_ = p;
-  if (Ready()) Place();
+  // On a ready spline the placement applies at once; it waits only for a spline that is not.
+  Spline* s = spline_.get();
+  if (!s || !s->EnsureInitialized()) {
+    pending_ = p;
+    return;
+  }
+  pending_.reset();
+  Apply(p);
+  Place();
 }
 
 void SplineFollower::Apply(const Placement& p) {
