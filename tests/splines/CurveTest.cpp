@@ -98,6 +98,40 @@ TEST(Curve, OutOfRangeArgumentsClampAndDoubledPointsStayFinite) {
   }
 }
 
+// A hint only saves the search: whatever interval it names, the sample is the one a fresh lookup gives.
+TEST(Curve, SampleAtDistanceIsTheSameWhateverTheHint) {
+  const Curve c(kSCurve);
+  const double step = c.distanceTable()[1] - c.distanceTable()[0];
+  struct Walk {
+    const char* what;
+    double from, by;
+  };
+  // Within an interval, onto the next or the one before, several at once, and past both ends.
+  const Walk walks[] = {{"forward small", 0.0, step / 3},
+                        {"back small", c.length(), -step / 3},
+                        {"forward one", 0.0, step},
+                        {"back one", c.length(), -step},
+                        {"forward many", 0.0, step * 7.5},
+                        {"back many", c.length(), -step * 7.5},
+                        {"off the end", c.length() - 2 * step, step},
+                        {"off the start", 2 * step, -step}};
+  for (const Walk& w : walks) {
+    int carried = -1;
+    for (int i = 0; i < 400; ++i) {
+      const double d = w.from + i * w.by;
+      int fresh = -1, stale = 3, wild = 1 << 20, last = static_cast<int>(c.distanceTable().size()) - 2;
+      const Curve::Sample want = c.SampleAtDistance(d, fresh);
+      for (int* hint : {&carried, &stale, &wild, &last}) {
+        const Curve::Sample got = c.SampleAtDistance(d, *hint);
+        ASSERT_EQ(got.fraction, want.fraction) << w.what << " at " << d;
+        ASSERT_EQ(got.position, want.position) << w.what << " at " << d;
+        ASSERT_EQ(got.direction, want.direction) << w.what << " at " << d;
+        ASSERT_EQ(*hint, fresh) << w.what << " at " << d;
+      }
+    }
+  }
+}
+
 TEST(Curve, SharedCurvesAreOnePerPointListAndDensityWhileHeld) {
   const auto a = Curve::Shared(kSCurve);
   EXPECT_EQ(Curve::Shared(kSCurve), a);

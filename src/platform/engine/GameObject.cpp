@@ -59,10 +59,8 @@ void Transform::RecomputeInverse() const {
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
-glm::vec3 Transform::ToParentSpace(const glm::vec3& p) const {
-  // Parents of moving objects often sit at the origin unrotated; one that does not move keeps its inverse,
-  // so placing its children every step costs a product.
-  if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
+glm::vec3 Transform::FromParentWorld(const glm::vec3& p) const {
+  // A parent that does not move keeps its inverse, so placing its children every step costs a product.
   const glm::mat4& m = parent_->worldToLocal();
   return glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
 }
@@ -83,16 +81,6 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     if (up != glm::quat(1, 0, 0, 0)) localRotation_ = glm::conjugate(up) * q;
   }
   // MarkDirty, without a call for the usual object with no children.
-  dirty_ = true;
-  Moved();
-  for (Transform* c : children_) c->MarkDirty();
-}
-
-void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face) {
-  localPosition_ = ToParentSpace(p);
-  pendingFace_ = face;
-  pendingDirection_ = direction;
-  pendingParentRotation_ = parent_ ? parent_->rotation() : glm::quat(1, 0, 0, 0);
   dirty_ = true;
   Moved();
   for (Transform* c : children_) c->MarkDirty();

@@ -93,8 +93,14 @@ class Transform {
   void RecomputeWorld() const;
   void RecomputeInverse() const;
   void ResolveFacing() const;
-  // `p` in the space of this transform's parent.
-  glm::vec3 ToParentSpace(const glm::vec3& p) const;
+  // `p` in the space of this transform's parent. Parents of moving objects often sit at the origin
+  // unrotated: that case stays here, without a call.
+  glm::vec3 ToParentSpace(const glm::vec3& p) const {
+    if (!parent_ || (parent_->localToWorld(), parent_->worldIdentity_)) return p;
+    return FromParentWorld(p);
+  }
+  // `p` through the parent's inverse world matrix.
+  glm::vec3 FromParentWorld(const glm::vec3& p) const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -220,6 +226,17 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 inline Transform& Component::transform() const { return object_->transform(); }
 inline void Transform::Moved() const {
   if (hasColliders_) owner_->ColliderMoved();
+}
+// Called for every follower every step: inline.
+inline void Transform::SetPositionAndFacing(const glm::vec3& p, const glm::vec3& direction, FaceFunction face) {
+  localPosition_ = ToParentSpace(p);
+  pendingFace_ = face;
+  pendingDirection_ = direction;
+  // ToParentSpace brought the parent's world values up to date.
+  pendingParentRotation_ = parent_ ? parent_->worldRotation_ : glm::quat(1, 0, 0, 0);
+  dirty_ = true;
+  Moved();
+  for (Transform* c : children_) c->MarkDirty();
 }
 inline World& Component::world() const { return object_->world(); }
 inline const std::string& Component::tag() const { return object_->tag(); }

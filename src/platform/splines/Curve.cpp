@@ -146,6 +146,7 @@ void Curve::BuildTable(int samplesPerSegment) {
   rows_.resize(dist_.size());
   for (std::size_t k = 0; k < rows_.size(); ++k)
     rows_[k] = {dist_[k], k < inverseSpan_.size() ? inverseSpan_[k] : 0.0, fraction_[k], pos_[k], tan_[k]};
+  intervals_ = static_cast<int>(rows_.size()) - 1;
 }
 
 std::shared_ptr<const Curve> Curve::Shared(std::span<const glm::vec3> points, int samplesPerSegment) {
@@ -210,9 +211,17 @@ double Curve::SpeedIntegral(double u0, double u1) const {
   static constexpr double kInnerWeight = 0.4786286704993665, kOuterWeight = 0.2369268850561891;
   const double mid = 0.5 * (u0 + u1);
   const double half = 0.5 * (u1 - u0);
-  const double centre = Speed(mid);
-  const double inner = (Speed(mid - half * kInner) - centre) + (Speed(mid + half * kInner) - centre);
-  const double outer = (Speed(mid - half * kOuter) - centre) + (Speed(mid + half * kOuter) - centre);
+  // Every node lies strictly inside the segment holding the middle: Speed's segment, found once.
+  const int i = std::clamp(static_cast<int>(mid), 0, segmentCount() - 1);
+  const Segment& g = segments_[i];
+  const double base = static_cast<double>(i);
+  auto speed = [&](double u) {
+    const double t = u - base;
+    return glm::length(g.d[0] + t * (g.d[1] + t * g.d[2]));
+  };
+  const double centre = speed(mid);
+  const double inner = (speed(mid - half * kInner) - centre) + (speed(mid + half * kInner) - centre);
+  const double outer = (speed(mid - half * kOuter) - centre) + (speed(mid + half * kOuter) - centre);
   return (2.0 * centre + (kInnerWeight * inner + kOuterWeight * outer)) * half;
 }
 
@@ -295,6 +304,16 @@ glm::vec3 Curve::TangentAtFraction(double fraction, bool useCache) const {
   }
   const glm::vec3 blended = Lerp(tan_[k], tan_[k + 1], RatioInInterval(k, u));
   return Normalizable(blended) ? glm::normalize(blended) : tan_[k];
+}
+
+int Curve::LocateInterval(double& d, int hint) const {
+  d = std::clamp(d, 0.0, length());
+  const Row* row = rows_.data();
+  const int last = intervals_ - 1;
+  auto holds = [&](int k) { return row[k].dist <= d && (d < row[k + 1].dist || k == last); };
+  const int k = std::clamp(hint, 0, last);
+  if (holds(k)) return k;
+  return k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
 }
 
 int Curve::FindInterval(double d, int k) const {

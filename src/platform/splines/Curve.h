@@ -86,13 +86,18 @@ class Curve {
   // the curve finds its interval without searching. The same values as the cached lookups above.
   Sample SampleAtDistance(double distance, int& hint) const {
     SA_ASSERT(!std::isnan(distance), "curve distance is NaN");
-    const double d = std::clamp(distance, 0.0, length());
+    // In the hinted interval or one of its neighbours (the usual case for a follower), the lookup is these
+    // few lines; anything else goes to LocateInterval, which also clamps the distance.
     const Row* row = rows_.data();
-    const int last = static_cast<int>(rows_.size()) - 2;
-    // The interval IntervalOfDistance would find: dist_[k] <= d < dist_[k + 1], or the last one.
-    auto holds = [&](int k) { return row[k].dist <= d && (d < row[k + 1].dist || k == last); };
-    int k = std::clamp(hint, 0, last);
-    if (!holds(k)) k = k < last && holds(k + 1) ? k + 1 : FindInterval(d, k);
+    double d = distance;
+    int k = hint;
+    if (k < 0 || k >= intervals_) {
+      k = LocateInterval(d, hint);
+    } else if (d < row[k].dist) {  // moving back
+      k = k > 0 && row[k - 1].dist <= d ? k - 1 : LocateInterval(d, hint);
+    } else if (!(d < row[k + 1].dist)) {
+      k = k + 1 < intervals_ && d < row[k + 2].dist ? k + 1 : LocateInterval(d, hint);
+    }
     hint = k;
     const Row& a = row[k];
     const Row& b = row[k + 1];
@@ -128,6 +133,9 @@ class Curve {
   int IntervalOfParameter(double u) const;          // table interval holding parameter u
   int IntervalOfDistance(double d) const;           // table interval holding distance d (clamped)
   int FindInterval(double d, int from) const;       // the same, looking near interval `from` first
+  // For SampleAtDistance: clamps `d` to the curve and returns the interval IntervalOfDistance would find
+  // for it: dist_[k] <= d < dist_[k + 1], or the last one. Looks at `hint` and the one after it first.
+  int LocateInterval(double& d, int hint) const;
   double ParameterOfFraction(double fraction) const;
   double ParameterAtDistance(double distance, bool useCache) const;
   double DistanceAtParameter(double u, bool useCache) const;
@@ -151,6 +159,7 @@ class Curve {
     glm::vec3 pos, tan;
   };
   std::vector<Row> rows_;
+  int intervals_ = 0;  // rows_.size() - 1
 };
 
 }  // namespace splines

@@ -91,7 +91,11 @@ void SplineFollower::Tick(UpdateIn phase) {
     const float frameDelta = engine::Time::deltaTime();
     const float step = StepDistance(frameDelta);
     SA_ASSERT(std::isfinite(step), "SplineFollower::StepDistance returned NaN or infinity");
-    if (step != 0.0f) Move(std::abs(step), step < 0.0f ? -1 : 1);
+    if (step != 0.0f) {
+      const double amount = std::abs(step);
+      const int stepSign = step < 0.0f ? -1 : 1;
+      if (!AdvanceWithinSpan(amount, stepSign)) Move(amount, stepSign);
+    }
     AfterAdvance(frameDelta);
   }
   Place();
@@ -167,6 +171,10 @@ SplineFollower::Placement SplineFollower::Current() const {
   return initial_;
 }
 
+SplineFollower::Where SplineFollower::WhereUnplaced() const {
+  return {spline_.get(), ToDistance(Current()), ToFraction(Current())};
+}
+
 double SplineFollower::initialPosition() const { return ToDistance(initial_); }
 
 void SplineFollower::SetPosition(double distance) {
@@ -182,8 +190,15 @@ void SplineFollower::SetRelativePosition(double fraction) {
 void SplineFollower::SetPlacement(const Placement& p) {
   if (!playing_) initial_ = p;
   ++epoch_;
-  pending_ = p;
-  if (Ready()) Place();
+  // On a ready spline the placement applies at once; it waits only for a spline that is not.
+  Spline* s = spline_.get();
+  if (!s || !s->EnsureInitialized()) {
+    pending_ = p;
+    return;
+  }
+  pending_.reset();
+  Apply(p);
+  Place();
 }
 
 void SplineFollower::Apply(const Placement& p) {
@@ -208,13 +223,7 @@ void SplineFollower::SetDistance(const Spline& s, double d) {
     sampled_ = false;
     return;
   }
-  // One table lookup gives the fraction and the pose Place will write.
-  const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
-  fraction_ = sample.fraction;
-  sampledPosition_ = sample.position;
-  sampledDirection_ = sample.direction;
-  sampledVersion_ = s.version();
-  sampled_ = true;
+  TakeSample(s, d);
 }
 
 void SplineFollower::SetFraction(const Spline& s, double f) {
@@ -292,6 +301,7 @@ bool SplineFollower::RaiseEndReached(Spline& s, int sign, std::uint64_t epoch) {
 }
 
 void SplineFollower::Move(double amount, int stepSign) {
+  if (AdvanceWithinSpan(amount, stepSign)) return;
   for (int leg = 0; amount > 0.0; ++leg) {
     if (leg == kMaxLegs) {
       engine::Debug::Log("SplineFollower '" + gameObject().name() + "': advance cut short after " + std::to_string(kMaxLegs) +

@@ -147,7 +147,7 @@ class SplineFollower : public engine::Component {
   Where where() const {
     const Spline* s = spline_.get();
     if (!pending_ && s && s->IsInitialized()) return {s, distance_, fraction_};
-    return {s, ToDistance(Current()), ToFraction(Current())};
+    return WhereUnplaced();
   }
   // Shifts the follower by `distance` world units along the spline (positive towards its end) at once,
   // raising no events. Clamp clamps, Loop wraps, PingPong reflects (flipping direction per reflection).
@@ -193,9 +193,24 @@ class SplineFollower : public engine::Component {
   void Apply(const Placement& p);
   void SetPlacement(const Placement& p);
   Placement Current() const;
+  Where WhereUnplaced() const;
   double ToDistance(const Placement& p) const;
   double ToFraction(const Placement& p) const;
   void Move(double amount, int stepSign);
+  // Most advances stay between the two points of the last one, in world units off the table: nothing to
+  // raise, no end to pass, one table lookup that starts in the last interval. False (nothing done) when
+  // the advance needs Move's walk.
+  bool AdvanceWithinSpan(double amount, int stepSign) {
+    if (moveMode != MoveMode::AbsolutePrecise || !useCache || !spanByDistance_) return false;
+    const Spline* s = spline_.get();
+    if (s != spanSpline_ || !s || s->version() != spanVersion_) return false;
+    const double x0 = distance_;
+    const double x1 = x0 + static_cast<double>(direction_ * stepSign) * amount;
+    if (!(spanLo_ <= x0 && x0 <= spanHi_ && spanLo_ < x1 && x1 < spanHi_)) return false;
+    distance_ = x1;
+    TakeSample(*s, x1);
+    return true;
+  }
   bool RaisePointReached(Spline& s, int index, std::uint64_t epoch);
   bool RaiseEndReached(Spline& s, int sign, std::uint64_t epoch);
   bool Interrupted(const Spline& s, std::uint64_t epoch) const;
@@ -204,6 +219,15 @@ class SplineFollower : public engine::Component {
   void SetCoord(const Spline& s, double x);
   void SetDistance(const Spline& s, double d);
   void SetFraction(const Spline& s, double f);
+  // One table lookup at distance `d` gives the fraction and the pose Place will write.
+  void TakeSample(const Spline& s, double d) {
+    const Curve::Sample sample = s.curve().SampleAtDistance(d, hint_);
+    fraction_ = sample.fraction;
+    sampledPosition_ = sample.position;
+    sampledDirection_ = sample.direction;
+    sampledVersion_ = s.version();
+    sampled_ = true;
+  }
   void RememberSpan(const Spline& s, double x);
   void Place();
 
