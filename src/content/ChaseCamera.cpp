@@ -7,6 +7,7 @@
 
 #include "driving/MDJunctionControl.h"
 #include "platform/engine/Render.h"
+#include "platform/engine/World.h"
 #include "platform/splines/Spline.h"
 #include "trackside/GameOverTrigger.h"
 
@@ -110,7 +111,7 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
 }
 
 void ChaseCamera::Start() {
-  if (!Target) return;
+  if (!Target || !engine::World::Current().settings().drawn) return;
   SeedTrail();
   glm::vec3 eye, look;
   Wanted(eye, look);
@@ -121,7 +122,8 @@ void ChaseCamera::Start() {
 }
 
 void ChaseCamera::LateUpdate() {
-  if (!Target) return;
+  // Where the camera stands and what it looks at are for the picture alone; nobody sees a headless run.
+  if (!Target || !engine::World::Current().settings().drawn) return;
   if (!started_) {
     Start();
     return;
