@@ -81,7 +81,7 @@ void SimSession::Frame() {
     const std::string scene = std::to_string(*sceneIndex_) + " " + sceneName_;
     if (scene != scene_) Note("scene " + (scene_ = scene));
   }
-  auto manager = GameManager::Instance();
+  GameManager* manager = GameManager::Instance().get();
   const char* state = manager ? ToString(manager->mainstate) : "none";
   if (state_ != state) Note("state " + (state_ = state));
   const std::int32_t coins = world_.prefs().GetInt("totalscore", 0), gems = world_.prefs().GetInt("totalgems", 0);
@@ -99,7 +99,7 @@ bool SimSession::Until(const std::function<bool()>& done, double seconds) {
 }
 
 MainStates SimSession::state() {
-  auto manager = GameManager::Instance();
+  GameManager* manager = GameManager::Instance().get();
   return manager ? manager->mainstate : MainStates::LOADING;
 }
 

@@ -111,7 +111,13 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
 }
 
 void ChaseCamera::Start() {
-  if (!Target || !engine::World::Current().settings().drawn) return;
+  // Where the camera stands and what it looks at are for the picture alone; nobody sees a headless run,
+  // so there the view does not take part in the frame at all.
+  if (!engine::World::Current().settings().drawn) {
+    SetEnabled(false);
+    return;
+  }
+  if (!Target) return;
   SeedTrail();
   glm::vec3 eye, look;
   Wanted(eye, look);
@@ -122,8 +128,7 @@ void ChaseCamera::Start() {
 }
 
 void ChaseCamera::LateUpdate() {
-  // Where the camera stands and what it looks at are for the picture alone; nobody sees a headless run.
-  if (!Target || !engine::World::Current().settings().drawn) return;
+  if (!Target) return;
   if (!started_) {
     Start();
     return;

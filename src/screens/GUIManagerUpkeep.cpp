@@ -25,10 +25,10 @@ using namespace screens;
 namespace {
 
 void SetState(MainStates state) {
-  if (auto game = GameManager::Instance()) game->mainstate = state;
+  if (GameManager* game = GameManager::Instance().get()) game->mainstate = state;
 }
 MainStates State() {
-  auto game = GameManager::Instance();
+  GameManager* game = GameManager::Instance().get();
   return game ? game->mainstate : MainStates::MENU;
 }
 
