@@ -32,7 +32,7 @@ class GUIManager : public ScreenRequests {
   using Object = engine::Ref<engine::GameObject>;
 
   static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
-  static engine::Ref<GUIManager> Instance() { return instance; }
+  static const engine::Ref<GUIManager>& Instance() { return instance; }
 
   Object mainMenuObj, gameHUDObj, levelsObj, pauseObj, gameOverObj, levelCompleteObj, howToPlayObj, quitObj;
   bool MissionNumber1 = false, MissionNumber2 = false, MissionNumber3 = false;
