@@ -74,11 +74,16 @@ void SimSession::Frame() {
     world_.Frame(dt_);
   ads::WatchOfflineCards();  // nobody is at the screen to close an advert
   if (levelFrame_ >= 0) ++levelFrame_;
-  const std::string scene = std::to_string(world_.sceneIndex()) + " " + world_.sceneName();
-  if (scene != scene_) Note("scene " + (scene_ = scene));
-  auto manager = GameManager::Instance();
-  const std::string state = manager ? ToString(manager->mainstate) : "none";
-  if (state != state_) Note("state " + (state_ = state));
+  // Noted when they change; the text is made only then.
+  if (sceneIndex_ != world_.sceneIndex() || world_.sceneName() != sceneName_) {
+    sceneIndex_ = world_.sceneIndex();
+    sceneName_ = world_.sceneName();
+    const std::string scene = std::to_string(*sceneIndex_) + " " + sceneName_;
+    if (scene != scene_) Note("scene " + (scene_ = scene));
+  }
+  GameManager* manager = GameManager::Instance().get();
+  const char* state = manager ? ToString(manager->mainstate) : "none";
+  if (state_ != state) Note("state " + (state_ = state));
   const std::int32_t coins = world_.prefs().GetInt("totalscore", 0), gems = world_.prefs().GetInt("totalgems", 0);
   if (coins != coins_) Note("totalscore " + std::to_string(coins_ = coins));
   if (gems != gems_) Note("totalgems " + std::to_string(gems_ = gems));
@@ -94,7 +99,7 @@ bool SimSession::Until(const std::function<bool()>& done, double seconds) {
 }
 
 MainStates SimSession::state() {
-  auto manager = GameManager::Instance();
+  GameManager* manager = GameManager::Instance().get();
   return manager ? manager->mainstate : MainStates::LOADING;
 }
 

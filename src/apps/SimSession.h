@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,7 @@ class SimSession {
   std::vector<std::string> lines_;
   std::vector<ScriptStep> recorded_;
   std::string state_, scene_;
+  std::optional<int> sceneIndex_;
+  std::string sceneName_;
   std::int32_t coins_ = -1, gems_ = -1;
 };

@@ -93,6 +93,7 @@ int SixAboardSim(int argc, char** argv) {
   }
   settings.seed = o.seed;
   settings.prefs = &store;
+  settings.drawn = false;
   std::unique_ptr<SimSession> session;
   settings.logSink = [&session](std::string_view line) {
     std::cout << line << "\n";

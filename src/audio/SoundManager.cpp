@@ -6,11 +6,11 @@
 namespace {
 void SetMute(const std::vector<engine::Ref<engine::AudioSource>>& sources, bool mute) {
   for (const auto& s : sources)
-    if (s) s->mute = mute;
+    if (engine::AudioSource* source = s.get()) source->mute = mute;
 }
 
 void Show(const engine::Ref<engine::GameObject>& face, bool shown) {
-  if (face) face->SetActive(shown);
+  if (engine::GameObject* o = face.get()) o->SetActive(shown);
 }
 
 // Faces for a stored switch value: 0 shows `onTick`, 1 shows `ofTick`, anything else changes nothing.
@@ -39,8 +39,9 @@ void SoundManager::Start() {
 
 void SoundManager::Update() {
   auto& store = engine::Prefs();
-  if (ShowFaces(store.GetInt("sound", 0), SoundOnTick, SoundOfTick)) SoundOnOff();
-  if (ShowFaces(store.GetInt("music", 0), MusicOnTick, MusicOfTick)) MusicOnOff();
+  // The switches are applied every frame whatever the faces show; once is enough.
+  ShowFaces(store.GetInt("sound", 0), SoundOnTick, SoundOfTick);
+  ShowFaces(store.GetInt("music", 0), MusicOnTick, MusicOfTick);
   SoundOnOff();
   MusicOnOff();
 }

@@ -13,7 +13,7 @@
 class SoundManager : public SoundSources {
  public:
   static constexpr engine::Ref<SoundManager>& instance = shared.SoundManager.instance;
-  static engine::Ref<SoundManager> Instance() { return instance; }
+  static const engine::Ref<SoundManager>& Instance() { return instance; }
 
   // s1 and m1, the source lists, are declared in SoundSources.
   engine::Ref<engine::GameObject> SoundOnTick, SoundOfTick;

@@ -15,7 +15,7 @@ void SoundSwitches::MusicON() { Forward<&SoundManager::MusicON>(); }
 void SoundSwitches::MusicOFF() { Forward<&SoundManager::MusicOFF>(); }
 
 void SoundSwitches::Update() {
-  auto manager = SoundManager::Instance();
+  SoundManager* manager = SoundManager::Instance().get();
   if (!manager || manager->SoundOnTick) return;
   manager->SoundOnTick = SoundOnTick;
   manager->SoundOfTick = SoundOfTick;

@@ -40,6 +40,7 @@ T* WidgetIn(engine::GameObject* hud, const char* name) {
 }  // namespace
 
 Autopilot::Autopilot(const LevelData& level) : level_(level), legs_(RouteLegs(level)) {
+  for (const RouteLeg& leg : legs_) legTracks_.push_back(TrackObjectName(leg.track));
   for (const RouteLeg& leg : legs_)
     if (leg.throwJunction) cues_.push_back({Cue::Throw, leg.offset});
   for (std::size_t i = 0; i < level.crossings.size(); ++i)
@@ -123,9 +124,9 @@ void Autopilot::Act(engine::World& w) {
   const SplineController& front = *driver->Cars.front()->Waggon;
 
   // Where the train is: the leg whose track the front body is on, never going back along the route.
-  const std::string track = front.spline() ? front.spline()->gameObject().name() : std::string();
+  const std::string_view track = front.spline() ? std::string_view(front.spline()->gameObject().name()) : std::string_view();
   for (std::size_t i = leg_; i < legs_.size(); ++i)
-    if (TrackObjectName(legs_[i].track) == track) {
+    if (legTracks_[i] == track) {
       leg_ = i;
       distance_ = legs_[i].offset + std::abs(front.position() - legs_[i].entry);
       break;

@@ -57,6 +57,7 @@ class Autopilot {
 
   const LevelData& level_;
   std::vector<RouteLeg> legs_;
+  std::vector<std::string> legTracks_;  // the object name of each leg's track
   std::vector<Cue> cues_;
   float station_ = 0;
 

@@ -7,6 +7,7 @@
 
 #include "driving/MDJunctionControl.h"
 #include "platform/engine/Render.h"
+#include "platform/engine/World.h"
 #include "platform/splines/Spline.h"
 #include "trackside/GameOverTrigger.h"
 
@@ -110,6 +111,12 @@ glm::vec3 ChaseCamera::AlongRoute(const splines::SplineFollower& follower, float
 }
 
 void ChaseCamera::Start() {
+  // Where the camera stands and what it looks at are for the picture alone; nobody sees a headless run,
+  // so there the view does not take part in the frame at all.
+  if (!engine::World::Current().settings().drawn) {
+    SetEnabled(false);
+    return;
+  }
   if (!Target) return;
   SeedTrail();
   glm::vec3 eye, look;

@@ -292,7 +292,7 @@ void ApplyAir(engine::World& w, const ThemeLook& look, engine::Light& sun, engin
 }
 
 Scenery::Scenery(engine::World& w, ModelKit& kit, const LevelData& level)
-    : w_(w), kit_(kit), level_(level), look_(LookOf(level.theme)), terrain_(level, look_) {
+    : w_(w), kit_(kit), level_(level), look_(LookOf(level.theme)) {
   solid_ = kit.Paint("Scenery", {1, 1, 1, 1});
   // A different colour from every other paint, so the kit hands out materials of their own.
   windows_ = std::make_shared<engine::Material>("Windows");
@@ -304,6 +304,9 @@ Scenery::Scenery(engine::World& w, ModelKit& kit, const LevelData& level)
 // ---- 3. Build ---------------------------------------------------------------------------------------
 
 void Scenery::Build(GameObject& layout) {
+  // Nothing here but looks, and a headless run has nobody to show them to.
+  if (!w_.settings().drawn) return;
+  const Terrain terrain(level_, look_);
   root_ = &w_.CreateObject("Place", &layout);
   // The ground is most of the place's vertices and shares its heights across pieces: all of it is made
   // together, when a renderer first asks for a piece of it.
@@ -311,8 +314,8 @@ void Scenery::Build(GameObject& layout) {
     Terrain terrain;
     std::vector<engine::MeshDataRef> pieces;
   };
-  auto ground = std::make_shared<Ground>(Ground{terrain_, {}});
-  for (int k = 0, n = terrain_.PieceCount(kPiece); k < n; ++k) {
+  auto ground = std::make_shared<Ground>(Ground{terrain, {}});
+  for (int k = 0, n = terrain.PieceCount(kPiece); k < n; ++k) {
     GameObject& o = w_.CreateObject("Ground", root_);
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.primitive = engine::MeshRenderer::Primitive::Custom;
@@ -325,17 +328,17 @@ void Scenery::Build(GameObject& layout) {
     r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
   }
 
-  const glm::vec2 lo = terrain_.min(), hi = terrain_.max();
-  if (terrain_.hasWater()) {
+  const glm::vec2 lo = terrain.min(), hi = terrain.max();
+  if (terrain.hasWater()) {
     const glm::vec4 water = look_.water == Water::Sea ? glm::vec4(0.10f, 0.36f, 0.58f, 1) : glm::vec4(0.20f, 0.40f, 0.52f, 1);
     const vec2 mid = (lo + hi) * 0.5f, size = hi - lo;
-    kit_.Part(*root_, ModelKit::Primitive::Plane, {size.x, 1, size.y}, {mid.x, terrain_.waterLevel(), mid.y},
+    kit_.Part(*root_, ModelKit::Primitive::Plane, {size.x, 1, size.y}, {mid.x, terrain.waterLevel(), mid.y},
               kit_.Paint("Water", water));
   }
 
   // Where every prop stands, and so which pieces there are and where the lamps go, is settled now; their
   // shapes, the costly part, are made when a renderer first asks for one of the pieces.
-  const Placed plan = PlaceProps(terrain_, look_, level_, true);
+  const Placed plan = PlaceProps(terrain, look_, level_, true);
   struct Made {
     Terrain terrain;
     LevelData level;

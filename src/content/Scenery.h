@@ -23,7 +23,7 @@ class Scenery {
  public:
   Scenery(engine::World& w, ModelKit& kit, const LevelData& level);
 
-  // The ground, water and scenery under `layout`.
+  // The ground, water and scenery under `layout`; none in a world that is never drawn.
   void Build(engine::GameObject& layout);
   // The station's name on the board of the shelter on `platform` (ModelKit::Shelter's board).
   void NameBoard(engine::GameObject& platform, const std::string& name);
@@ -37,7 +37,6 @@ class Scenery {
   ModelKit& kit_;
   const LevelData& level_;
   const ThemeLook& look_;
-  Terrain terrain_;
   engine::MaterialRef solid_, windows_, lamps_;
   engine::GameObject* root_ = nullptr;
   std::vector<glm::vec3> lampHeads_;  // world places of the lamps' glass

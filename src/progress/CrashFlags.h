@@ -8,7 +8,7 @@
 class CrashFlags : public engine::Component {
  public:
   static constexpr engine::Ref<CrashFlags>& instance = shared.CrashFlags.instance;
-  static engine::Ref<CrashFlags> Instance() { return instance; }
+  static const engine::Ref<CrashFlags>& Instance() { return instance; }
 
   bool traindestroy = false;  // the player's train and the Destroytrain objects destroy themselves
 };

@@ -10,7 +10,8 @@
 class GameManager : public engine::Component {
  public:
   static constexpr engine::Ref<GameManager>& instance = shared.GameManager.instance;
-  static engine::Ref<GameManager> Instance() { return instance; }
+  // By reference: the state is read several times a frame, and a copy of a Ref is not free.
+  static const engine::Ref<GameManager>& Instance() { return instance; }
 
   MainStates mainstate = MainStates::MENU;
 

@@ -21,7 +21,7 @@ class LevelManager : public engine::Component {
   using TrainBox = std::vector<engine::Ref<engine::GameObject>>;  // the first four objects are used
 
   static constexpr engine::Ref<LevelManager>& instance = shared.LevelManager.instance;
-  static engine::Ref<LevelManager> Instance() { return instance; }
+  static const engine::Ref<LevelManager>& Instance() { return instance; }
 
   // Layouts: mission m, level l; M3Level3 is level 10's.
   engine::Ref<engine::GameObject> M1Level1, M1Level2, M1Level3;

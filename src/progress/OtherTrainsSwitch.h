@@ -8,7 +8,7 @@
 class OtherTrainsSwitch : public engine::Component {
  public:
   static constexpr engine::Ref<OtherTrainsSwitch>& instance = shared.OtherTrainsSwitch.instance;
-  static engine::Ref<OtherTrainsSwitch> Instance() { return instance; }
+  static const engine::Ref<OtherTrainsSwitch>& Instance() { return instance; }
 
   bool AutoTrain = false;  // the other trains on the track run
 };

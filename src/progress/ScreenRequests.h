@@ -11,7 +11,7 @@
 class ScreenRequests : public engine::Component {
  public:
   static constexpr engine::Ref<ScreenRequests>& instance = shared.ScreenRequests.instance;
-  static engine::Ref<ScreenRequests> Instance() { return instance; }
+  static const engine::Ref<ScreenRequests>& Instance() { return instance; }
 
   bool pause = false;  // a pause, game-over, level-complete or loading panel covers the level
 

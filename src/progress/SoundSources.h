@@ -12,7 +12,7 @@
 class SoundSources : public engine::Component {
  public:
   static constexpr engine::Ref<SoundSources>& instance = shared.SoundSources.instance;
-  static engine::Ref<SoundSources> Instance() { return instance; }
+  static const engine::Ref<SoundSources>& Instance() { return instance; }
 
   std::vector<engine::Ref<engine::AudioSource>> s1;  // sound effects
   std::vector<engine::Ref<engine::AudioSource>> m1;  // music

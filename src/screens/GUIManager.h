@@ -16,10 +16,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/UI.h"
+#include "platform/prefs/PrefsStore.h"
 #include "progress/LevelTable.h"
 #include "progress/SceneIndex.h"
 #include "progress/ScreenRequests.h"
@@ -30,7 +32,7 @@ class GUIManager : public ScreenRequests {
   using Object = engine::Ref<engine::GameObject>;
 
   static constexpr engine::Ref<GUIManager>& instance = shared.GUIManager.instance;
-  static engine::Ref<GUIManager> Instance() { return instance; }
+  static const engine::Ref<GUIManager>& Instance() { return instance; }
 
   Object mainMenuObj, gameHUDObj, levelsObj, pauseObj, gameOverObj, levelCompleteObj, howToPlayObj, quitObj;
   bool MissionNumber1 = false, MissionNumber2 = false, MissionNumber3 = false;
@@ -185,4 +187,6 @@ class GUIManager : public ScreenRequests {
   std::string loadWhat_;
   // Fields of table rows beyond the game's own.
   std::map<std::string, Object, std::less<>> extraLocks_, extraTrainFields_;
+  // The purchase keys of the train rows, hashed once: the garage upkeep reads them every frame.
+  std::vector<prefs::Key> purchaseKeys_;
 };

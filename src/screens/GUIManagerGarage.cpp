@@ -129,8 +129,22 @@ void GUIManager::SelectTrain3() { ChooseTrain(3); }
 void GUIManager::SelectTrain4() { ChooseTrain(4); }
 
 void GUIManager::UpkeepPurchases() {
-  for (const TrainRow& t : TrainRows()) {
-    if (t.purchaseKey.empty() || engine::Prefs().GetInt(t.purchaseKey) != 2) continue;
+  const std::span<const TrainRow> rows = TrainRows();
+  // A row's key is the same text as long as it is the same view of it.
+  const auto stale = [&](std::size_t i) {
+    return purchaseKeys_[i].text().data() != rows[i].purchaseKey.data() ||
+           purchaseKeys_[i].text().size() != rows[i].purchaseKey.size();
+  };
+  bool fresh = purchaseKeys_.size() == rows.size();
+  for (std::size_t i = 0; fresh && i < rows.size(); ++i) fresh = !stale(i);
+  if (!fresh) {
+    purchaseKeys_.clear();
+    for (const TrainRow& t : rows) purchaseKeys_.push_back(prefs::Key::Runtime(t.purchaseKey));
+  }
+  auto& store = engine::Prefs();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TrainRow& t = rows[i];
+    if (t.purchaseKey.empty() || store.GetInt(purchaseKeys_[i]) != 2) continue;
     if (!t.overlays.empty())
       for (const char* kind : {"buy", "lock", "select"}) Hide(TrainField(kind + std::string(t.overlays)));
     SetInteractable(SelectButton(t.number), true);

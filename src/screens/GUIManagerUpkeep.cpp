@@ -8,6 +8,8 @@
 //   7. the panel rule of the (possibly new) state;
 //   8. a scene load that was refused or failed sends the player back to the menu.
 #include <array>
+#include <charconv>
+#include <string_view>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/UI.h"
@@ -23,19 +25,29 @@ using namespace screens;
 namespace {
 
 void SetState(MainStates state) {
-  if (auto game = GameManager::Instance()) game->mainstate = state;
+  if (GameManager* game = GameManager::Instance().get()) game->mainstate = state;
 }
 MainStates State() {
-  auto game = GameManager::Instance();
+  GameManager* game = GameManager::Instance().get();
   return game ? game->mainstate : MainStates::MENU;
+}
+
+// A balance label, written only when its number changed: the labels are kept every frame.
+void ShowNumber(const engine::Ref<engine::Text>& label, std::int32_t value) {
+  engine::Text* text = label.get();
+  if (!text) return;
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  if (text->text != number) text->text.assign(number);
 }
 }  // namespace
 
 void GUIManager::Update() {
   auto& store = engine::Prefs();
   store.SetInt("levellocked9", 9);
-  if (totalscore) totalscore->text = std::to_string(store.GetInt("totalscore"));
-  if (totalgems) totalgems->text = std::to_string(store.GetInt("totalgems"));
+  ShowNumber(totalscore, store.GetInt("totalscore"));
+  ShowNumber(totalgems, store.GetInt("totalgems"));
   UpkeepPurchases();
   UpkeepReturnRule();
   UpkeepGarageButton();

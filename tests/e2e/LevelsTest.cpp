@@ -106,6 +106,43 @@ TEST_P(EveryLevel, DrivenFlatOutItEndsInGameOverAndRestartWorks) {
   ASSERT_TRUE(session.Until([&] { return State() == MainStates::GAME; }, 30)) << "the restart brings the level back";
 }
 
+// One whole level in a world of its own, under the autopilot or flat out into a crash; its transcript.
+std::string Played(int level, bool drawn, bool autopilot) {
+  ResetSharedState();
+  engine::WorldSettings settings;
+  settings.drawn = drawn;
+  engine::World w(settings);
+  w.SetBuildList(content::BuildList());
+  for (int n = 2; n <= level && n <= 9; ++n) w.prefs().SetInt("levellocked" + std::to_string(n), n);
+  SimSession s(w, kDt);
+  if (const std::string why = s.EnterLevel(level, 1); !why.empty()) return why;
+  content::Autopilot pilot(*Levels().levels[static_cast<std::size_t>(level - 1)]);
+  s.Until(
+      [&] {
+        if (autopilot)
+          pilot.Act(w);
+        else if (w.Find(content::kThrottleName)->GetComponent<engine::Slider>()->value() < 5.0f)
+          s.SetSlider(content::kThrottleName, 6.0f);
+        return State() == MainStates::LEVELCOMPLETE || State() == MainStates::GAMEOVER;
+      },
+      400);
+  for (int i = 0; i < 30; ++i) s.Frame();
+  std::string text = s.Transcript();
+  ResetSharedState();
+  return text;
+}
+
+// A world that nobody draws leaves out only looks (the place around the line, the chase views): the game
+// plays to the same transcript as in a drawn one, to the station and into a crash.
+TEST_P(EveryLevel, AnUndrawnWorldPlaysItAsADrawnOneDoes) {
+  const int level = GetParam();
+  for (const bool autopilot : {true, false}) {
+    const std::string drawn = Played(level, true, autopilot);
+    EXPECT_NE(drawn.find(autopilot ? "state LEVELCOMPLETE" : "state GAMEOVER"), std::string::npos) << drawn;
+    EXPECT_EQ(Played(level, false, autopilot), drawn) << (autopilot ? "autopilot" : "flat out");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 11),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 

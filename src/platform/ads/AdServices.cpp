@@ -19,8 +19,9 @@ OfflineVideoService& OfflineVideos() {
 }
 AdNetwork& Network() { return g_network ? *g_network : OfflineNetwork(); }
 VideoService& Videos() { return g_videos ? *g_videos : OfflineVideos(); }
-OfflineAdNetwork* OfflineNetworkInUse() { return dynamic_cast<OfflineAdNetwork*>(&Network()); }
-OfflineVideoService* OfflineVideosInUse() { return dynamic_cast<OfflineVideoService*>(&Videos()); }
+// Asked every frame by the runners: the offline services need no cast when nothing else is installed.
+OfflineAdNetwork* OfflineNetworkInUse() { return g_network ? dynamic_cast<OfflineAdNetwork*>(g_network) : &OfflineNetwork(); }
+OfflineVideoService* OfflineVideosInUse() { return g_videos ? dynamic_cast<OfflineVideoService*>(g_videos) : &OfflineVideos(); }
 
 void WatchOfflineCards() {
   const auto done = [](const std::optional<HouseCard>& card) {

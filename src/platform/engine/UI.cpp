@@ -124,9 +124,20 @@ void SetSliderFrom(Slider& s, glm::vec2 p) {
 }  // namespace
 
 GameObject* WidgetInput::TargetAt(const std::vector<std::unique_ptr<GameObject>>& objects, glm::vec2 canvasPos) {
+  // Only trees that hold a canvas can be hit, and a scene's few canvases are listed: the rest of the world
+  // (track, trains, scenery) is not walked.
+  std::vector<const GameObject*> canvasRoots;
+  const bool listed = World::TryCurrent() != nullptr;
+  if (listed)
+    for (const Canvas* c : Active<Canvas>()) {
+      const GameObject* root = &c->gameObject();
+      while (root->parent()) root = root->parent();
+      if (std::find(canvasRoots.begin(), canvasRoots.end(), root) == canvasRoots.end()) canvasRoots.push_back(root);
+    }
   Hit best;
   for (const auto& o : objects)
-    if (!o->parent()) HitTest(*o, canvasPos, nullptr, best);
+    if (!o->parent() && (!listed || std::find(canvasRoots.begin(), canvasRoots.end(), o.get()) != canvasRoots.end()))
+      HitTest(*o, canvasPos, nullptr, best);
   return best.object;
 }
 

@@ -54,6 +54,7 @@ struct WorldSettings {
   prefs::PrefsStore* prefs = nullptr;               // not owned; a memory-only store is used when null
   std::function<void(std::string_view)> logSink;    // also receives every log line (stdout in the runner)
   std::function<DateTime()> clock;                  // local time; the system clock when empty
+  bool drawn = true;  // false where no frontend ever draws a frame: work done only for the picture may be left
 };
 
 // Where the world is in its frame; Idle between frames.

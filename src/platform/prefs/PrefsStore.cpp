@@ -254,7 +254,8 @@ void PrefsStore::StartWrite() {
 }
 
 void PrefsStore::Collect() {
-  if (!writer_) return;
+  // Called every frame; with the last snapshot settled there is nothing to take, and no lock to take it.
+  if (!writer_ || (settled_ == submitted_ && copying_.empty())) return;
   for (PrefsWriter::Done& done : writer_->TakeDone()) {
     PrefsFiles::Written& r = done.result;
     Outcome w{done.sequence, r.ok, r.generation, std::move(r.error), std::move(r.warning)};
