@@ -174,7 +174,9 @@ const Renderer::Custom& Renderer::CustomOf(engine::MeshRenderer& r) {
       customs_.erase(shape.get());
       held.owner = standIn;
       r.mesh = standIn;  // the last hold on the vertices, when the maker let go of them
-      return customs_[standIn.get()] = std::move(held);
+      Custom& slot = customs_[standIn.get()];
+      Free(slot.mesh);  // a gone shape's, should its address have come round again
+      return slot = std::move(held);
     }
   }
   return c;
