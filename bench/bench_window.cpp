@@ -135,12 +135,6 @@ double Load() {
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 // A line of /proc/self/status ("VmHWM", "VmRSS") in MB; -1 where there is none.
 double StatusMegabytes(const char* key) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -154,15 +148,24 @@ double StatusMegabytes(const char* key) {
   return kb < 0 ? -1 : kb / 1024.0;
 }
 
-// Hands freed memory back and restarts the process's peak from what it holds now, so a level run after
-// others reports its own peak, as in a fresh process, not the worst of those before it. False where the
-// kernel cannot reset the peak.
-bool FreshPeak() {
+// The process's peak since the last FreshPeak(): the kernel's own record, which getrusage never lowers.
+double PeakMegabytes() {
+  const double hwm = StatusMegabytes("VmHWM");
+  if (hwm >= 0) return hwm;
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Hands freed memory back and restarts the process's peak from what it holds now, so a benchmark run
+// after others reports its own peak, as in a fresh process, not the worst of those before it (where the
+// kernel cannot reset it, the figure stays the process's whole peak).
+void FreshPeak() {
   malloc_trim(0);
-  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return false;
-  const bool ok = std::fputs("5", f) >= 0;
-  return std::fclose(f) == 0 && ok;
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state, bool hidden = false) {
@@ -185,6 +188,7 @@ std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state, bool hidden
 }
 
 void BM_WindowFrame(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state);
   if (!window) return;
   engine::World world;
@@ -198,6 +202,7 @@ BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 // The offscreen window the screenshots and the tests use (hidden, never swapped): its memory must stay
 // flat over many frames, as the shown window's does.
 void BM_HiddenWindowFrame(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state, true);
   if (!window) return;
   engine::World world;
@@ -221,7 +226,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
   static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
   const int level = static_cast<int>(state.range(0));
   ResetSharedState();
-  const bool fresh = FreshPeak();
+  FreshPeak();
   const double base = StatusMegabytes("VmRSS");
   double firstFrame = 0;
   {
@@ -246,7 +251,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
   ResetSharedState();
   // The level's own peak (target: at most 200 MB), from a process holding only the window and what the
   // levels before left; and how much of it the level itself added.
-  const double peak = fresh ? StatusMegabytes("VmHWM") : PeakMegabytes();
+  const double peak = PeakMegabytes();
   state.counters["peak_MB"] = peak;
   state.counters["level_growth_MB"] = peak - base;
   state.counters["first_frame_peak_MB"] = firstFrame;
@@ -263,6 +268,7 @@ BENCHMARK(BM_GameLevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 double g_ratio = 0, g_windowMs = 0, g_floorMs = 0, g_peak = 0;
 std::string g_renderer;
 void BM_WindowAgainstEmptyView(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state);
   if (!window) return;
   g_renderer = window->glRenderer();
