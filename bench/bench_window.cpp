@@ -1,7 +1,8 @@
 // Frame time of the window at 1280 x 720 in a level, against the floor of the same drawn frames: the
 // same world stepped and drawn in the same window with its camera turned to the empty sky, so next to
 // nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory
-// (target: at most 150 MB).
+// (target: at most 150 MB here; at most 200 MB in every one of the game's levels, each level's peak
+// counted from a fresh start, so a run of all of them reports each as a process of its own would).
 //
 // The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
 // cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
@@ -9,12 +10,14 @@
 // desktop for the GPU; the renderer's name is printed. Also: frames of the game's own levels, and the
 // hidden window's memory over many frames.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -132,10 +135,37 @@ double Load() {
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
+// A line of /proc/self/status ("VmHWM", "VmRSS") in MB; -1 where there is none.
+double StatusMegabytes(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  double kb = -1;
+  const std::size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
+  std::fclose(f);
+  return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// The process's peak since the last FreshPeak(): the kernel's own record, which getrusage never lowers.
 double PeakMegabytes() {
+  const double hwm = StatusMegabytes("VmHWM");
+  if (hwm >= 0) return hwm;
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Hands freed memory back and restarts the process's peak from what it holds now, so a benchmark run
+// after others reports its own peak, as in a fresh process, not the worst of those before it (where the
+// kernel cannot reset it, the figure stays the process's whole peak).
+void FreshPeak() {
+  malloc_trim(0);
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state, bool hidden = false) {
@@ -158,6 +188,7 @@ std::unique_ptr<desktop::Window> OpenWindow(benchmark::State& state, bool hidden
 }
 
 void BM_WindowFrame(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state);
   if (!window) return;
   engine::World world;
@@ -171,6 +202,7 @@ BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 // The offscreen window the screenshots and the tests use (hidden, never swapped): its memory must stay
 // flat over many frames, as the shown window's does.
 void BM_HiddenWindowFrame(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state, true);
   if (!window) return;
   engine::World world;
@@ -183,6 +215,9 @@ void BM_HiddenWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HiddenWindowFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
+double g_levelPeak = 0;
+int g_levelPeakLevel = 0;
+
 // The game's own gameplay scene, level N with the first train, driven by the autopilot: what a player's
 // window draws (every model, the grass, the HUD), from ten seconds in.
 void BM_GameLevelFrame(benchmark::State& state) {
@@ -191,6 +226,9 @@ void BM_GameLevelFrame(benchmark::State& state) {
   static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
   const int level = static_cast<int>(state.range(0));
   ResetSharedState();
+  FreshPeak();
+  const double base = StatusMegabytes("VmRSS");
+  double firstFrame = 0;
   {
     engine::World world;
     world.BuildNow([&](engine::World& w) { content::BuildGameplayScene(w, levels, {level, 1}); });
@@ -198,6 +236,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) {
       pilot.Act(world);
       window->Step(world, kFrame);
+      if (i == 0) firstFrame = StatusMegabytes("VmHWM");
     }
     const double cpuBefore = ProcessSeconds();
     for (auto _ : state) {
@@ -210,7 +249,16 @@ void BM_GameLevelFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(world.objectCount());
   }
   ResetSharedState();
-  state.counters["peak_MB"] = PeakMegabytes();
+  // The level's own peak (target: at most 200 MB), from a process holding only the window and what the
+  // levels before left; and how much of it the level itself added.
+  const double peak = PeakMegabytes();
+  state.counters["peak_MB"] = peak;
+  state.counters["level_growth_MB"] = peak - base;
+  state.counters["first_frame_peak_MB"] = firstFrame;
+  if (peak > g_levelPeak) {
+    g_levelPeak = peak;
+    g_levelPeakLevel = level;
+  }
 }
 BENCHMARK(BM_GameLevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
@@ -220,6 +268,7 @@ BENCHMARK(BM_GameLevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 double g_ratio = 0, g_windowMs = 0, g_floorMs = 0, g_peak = 0;
 std::string g_renderer;
 void BM_WindowAgainstEmptyView(benchmark::State& state) {
+  FreshPeak();
   auto window = OpenWindow(state);
   if (!window) return;
   g_renderer = window->glRenderer();
@@ -273,5 +322,8 @@ int main(int argc, char** argv) {
         "%s: window frame %.2f ms (%.0f fps), the same frame with nothing in view %.2f ms; ratio %.2fx; peak memory "
         "%.0f MB (target <= 150 MB)\n",
         g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_floorMs, g_ratio, g_peak);
+  if (g_levelPeakLevel > 0)
+    std::printf("game levels: peak memory %.0f MB at most (level %d) (target <= 200 MB)\n", g_levelPeak,
+                g_levelPeakLevel);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <glm/geometric.hpp>
 
 namespace content {
@@ -308,11 +309,11 @@ void Scenery::Build(GameObject& layout) {
   if (!w_.settings().drawn) return;
   const Terrain terrain(level_, look_);
   root_ = &w_.CreateObject("Place", &layout);
-  // The ground is most of the place's vertices and shares its heights across pieces: all of it is made
-  // together, when a renderer first asks for a piece of it.
+  // The ground is most of the place's vertices: each piece is made when a renderer first asks for it, from
+  // heights made once for all of them, and handed over, so the renderer holds the last of it.
   struct Ground {
     Terrain terrain;
-    std::vector<engine::MeshDataRef> pieces;
+    std::vector<float> heights;
   };
   auto ground = std::make_shared<Ground>(Ground{terrain, {}});
   for (int k = 0, n = terrain.PieceCount(kPiece); k < n; ++k) {
@@ -320,10 +321,10 @@ void Scenery::Build(GameObject& layout) {
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.primitive = engine::MeshRenderer::Primitive::Custom;
     r.makeMesh = [ground, k] {
-      if (ground->pieces.empty()) ground->pieces = ground->terrain.Meshes(kPiece);
-      const auto at = static_cast<std::size_t>(k);
-      return at < ground->pieces.size() ? ground->pieces[at] : nullptr;
+      if (ground->heights.empty()) ground->heights = ground->terrain.GridHeights(kPiece);
+      return ground->terrain.PieceMesh(ground->heights, k, kPiece);
     };
+    r.releaseOnUpload = true;
     r.materials.push_back(solid_);
     r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
   }
@@ -368,8 +369,9 @@ void Scenery::Build(GameObject& layout) {
           made->done = true;
         }
         const auto it = made->meshes.find(key);
-        return it == made->meshes.end() ? nullptr : it->second[static_cast<std::size_t>(glow)];
+        return it == made->meshes.end() ? nullptr : std::move(it->second[static_cast<std::size_t>(glow)]);
       };
+      r.releaseOnUpload = true;
       r.materials.push_back(glow ? windows_ : solid_);
     }
   lampHeads_ = plan.lampHeads;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "platform/engine/Assert.h"
+
 namespace content {
 
 namespace {
@@ -310,37 +312,52 @@ int Terrain::PieceCount(float piece) const {
   return ((g.nx + g.per - 1) / g.per) * ((g.nz + g.per - 1) / g.per);
 }
 
-std::vector<engine::MeshDataRef> Terrain::Meshes(float piece) const {
+std::vector<float> Terrain::GridHeights(float piece) const {
+  const Grid g = GridOf(piece);
+  std::vector<float> heights(static_cast<std::size_t>((g.nx + 1) * (g.nz + 1)));
+  for (int j = 0; j <= g.nz; ++j)
+    for (int i = 0; i <= g.nx; ++i)
+      heights[static_cast<std::size_t>(j * (g.nx + 1) + i)] = Height(min_.x + i * g.cell, min_.y + j * g.cell);
+  return heights;
+}
+
+engine::MeshDataRef Terrain::PieceMesh(const std::vector<float>& heights, int k, float piece) const {
   const Grid g = GridOf(piece);
   const float cell = g.cell;
   const int nx = g.nx, nz = g.nz, per = g.per;
-  std::vector<float> heights(static_cast<std::size_t>((nx + 1) * (nz + 1)));
-  for (int j = 0; j <= nz; ++j)
-    for (int i = 0; i <= nx; ++i)
-      heights[static_cast<std::size_t>(j * (nx + 1) + i)] = Height(min_.x + i * cell, min_.y + j * cell);
+  SA_ASSERT(heights.size() == static_cast<std::size_t>((nx + 1) * (nz + 1)), "heights of another grid");
+  const int across = (nx + per - 1) / per;
+  const int i0 = (k % across) * per, j0 = (k / across) * per;
+  SA_ASSERT(k >= 0 && j0 < nz, "no such piece of the ground");
   auto at = [&](int i, int j) {
     return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
   };
-  std::vector<engine::MeshDataRef> out;
-  for (int j0 = 0; j0 < nz; j0 += per)
-    for (int i0 = 0; i0 < nx; i0 += per) {
-      auto mesh = std::make_shared<engine::MeshData>();
-      for (int j = j0; j < std::min(nz, j0 + per); ++j)
-        for (int i = i0; i < std::min(nx, i0 + per); ++i) {
-          const vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
-          for (const auto& tri : {std::array<vec3, 3>{a, b, c}, std::array<vec3, 3>{a, c, d}}) {
-            const vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
-            const vec3 normal = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
-            const float shade = 0.94f + 0.12f * Lattice(i * 2 + (tri[2] == c), j, seed_ + 7);
-            const vec3 colour = Colour(mid.x, mid.z, mid.y, 1.0f - normal.y) * shade;
-            for (const vec3& p : tri) {
-              mesh->positions.push_back(p);
-              mesh->colors.push_back(colour);
-            }
-          }
+  auto mesh = std::make_shared<engine::MeshData>();
+  const std::size_t vertices = static_cast<std::size_t>(std::min(nz, j0 + per) - j0) *
+                               static_cast<std::size_t>(std::min(nx, i0 + per) - i0) * 6;
+  mesh->positions.reserve(vertices);
+  mesh->colors.reserve(vertices);
+  for (int j = j0; j < std::min(nz, j0 + per); ++j)
+    for (int i = i0; i < std::min(nx, i0 + per); ++i) {
+      const vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+      for (const auto& tri : {std::array<vec3, 3>{a, b, c}, std::array<vec3, 3>{a, c, d}}) {
+        const vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
+        const vec3 normal = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
+        const float shade = 0.94f + 0.12f * Lattice(i * 2 + (tri[2] == c), j, seed_ + 7);
+        const vec3 colour = Colour(mid.x, mid.z, mid.y, 1.0f - normal.y) * shade;
+        for (const vec3& p : tri) {
+          mesh->positions.push_back(p);
+          mesh->colors.push_back(colour);
         }
-      out.push_back(std::move(mesh));
+      }
     }
+  return mesh;
+}
+
+std::vector<engine::MeshDataRef> Terrain::Meshes(float piece) const {
+  const std::vector<float> heights = GridHeights(piece);
+  std::vector<engine::MeshDataRef> out;
+  for (int k = 0, n = PieceCount(piece); k < n; ++k) out.push_back(PieceMesh(heights, k, piece));
   return out;
 }
 

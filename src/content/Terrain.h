@@ -59,6 +59,10 @@ class Terrain {
   std::vector<engine::MeshDataRef> Meshes(float piece = 240.0f) const;
   // How many pieces Meshes(piece) makes, none of them empty, without making them.
   int PieceCount(float piece = 240.0f) const;
+  // The same one piece at a time: the heights every piece reads, then piece k (0 ... PieceCount - 1) of
+  // them, so only one piece's vertices need be held before it is drawn.
+  std::vector<float> GridHeights(float piece = 240.0f) const;
+  engine::MeshDataRef PieceMesh(const std::vector<float>& heights, int k, float piece = 240.0f) const;
 
   // The samples of every line, a few metres apart.
   const std::vector<std::vector<glm::vec3>>& lines() const { return lines_; }

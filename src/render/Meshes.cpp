@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
 
 #include "platform/splines/Spline.h"
 
@@ -110,6 +111,37 @@ std::vector<float> CustomMesh(const engine::MeshData& mesh) {
     }
   }
   return v;
+}
+
+namespace {
+std::uint32_t PackSigned10(float v) {
+  const auto q = static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f));
+  return static_cast<std::uint32_t>(q) & 0x3FFu;
+}
+float UnpackSigned10(std::uint32_t bits) {
+  bits &= 0x3FFu;
+  const std::int32_t q = (bits & 0x200u) ? static_cast<std::int32_t>(bits) - 0x400 : static_cast<std::int32_t>(bits);
+  return std::max(static_cast<float>(q) / 511.0f, -1.0f);
+}
+}  // namespace
+
+std::vector<PackedVertex> Pack(const std::vector<float>& vertices) {
+  std::vector<PackedVertex> out(vertices.size() / kFloatsPerVertex);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float* f = vertices.data() + i * kFloatsPerVertex;
+    PackedVertex& p = out[i];
+    p.position[0] = f[0];
+    p.position[1] = f[1];
+    p.position[2] = f[2];
+    p.normal = PackSigned10(f[3]) | PackSigned10(f[4]) << 10 | PackSigned10(f[5]) << 20;
+    for (int c = 0; c < 3; ++c) p.color[c] = glm::packHalf1x16(f[6 + c]);
+    p.color[3] = glm::packHalf1x16(1.0f);
+  }
+  return out;
+}
+
+glm::vec3 UnpackNormal(std::uint32_t n) {
+  return {UnpackSigned10(n), UnpackSigned10(n >> 10), UnpackSigned10(n >> 20)};
 }
 
 std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {

@@ -2,6 +2,7 @@
 // face, pointing out of the shape) and a colour, nine floats. No GL here, so they can be checked alone.
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -14,6 +15,21 @@ class Spline;
 namespace render {
 
 inline constexpr int kFloatsPerVertex = 9;
+
+// What the GPU holds of a vertex, 24 bytes where the nine floats are 36: the position as it is, the normal
+// in 10 bits a component (GL_INT_2_10_10_10_REV, normalized), the colour as half floats (shaded ground
+// runs a little above 1, which bytes would clip). Meshes are most of the window's memory, and the driver
+// keeps its own copy of every buffer.
+struct PackedVertex {
+  float position[3];
+  std::uint32_t normal;
+  std::uint16_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 24);
+// Nine floats a vertex into packed ones.
+std::vector<PackedVertex> Pack(const std::vector<float>& vertices);
+// The normal a packed vertex carries, as the GPU reads it back.
+glm::vec3 UnpackNormal(std::uint32_t normal);
 
 // In the object's space, white: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
 // Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y.

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 #include <string>
+#include <utility>
 
 #include "render/GlProgram.h"
 #include "render/Meshes.h"
@@ -134,13 +136,15 @@ Renderer::Mesh Renderer::Upload(const std::vector<float>& vertices) {
   glGenBuffers(1, &m.vbo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+  const std::vector<PackedVertex> packed = Pack(vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
                GL_STATIC_DRAW);
-  constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
-  for (GLuint a = 0; a < 3; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
-  }
+  constexpr GLsizei stride = sizeof(PackedVertex);
+  for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+  glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
   for (GLuint a = 3; a < 9; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -164,6 +168,16 @@ const Renderer::Custom& Renderer::CustomOf(engine::MeshRenderer& r) {
     }
     if (v.empty()) lo = hi = vec3(0.0f);
     c = {Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo), shape};
+    if (r.releaseOnUpload) {
+      auto standIn = std::make_shared<const engine::MeshData>();
+      Custom held = std::exchange(c, {});
+      customs_.erase(shape.get());
+      held.owner = standIn;
+      r.mesh = standIn;  // the last hold on the vertices, when the maker let go of them
+      Custom& slot = customs_[standIn.get()];
+      Free(slot.mesh);  // a gone shape's, should its address have come round again
+      return slot = std::move(held);
+    }
   }
   return c;
 }
@@ -188,6 +202,16 @@ void Renderer::PointInstances(std::size_t firstFloat) {
 void Renderer::Draw(engine::World& world, int width, int height, double realTime) {
   drawCalls_ = 0;
   shadowCasters_ = 0;
+  // The shapes of a world that is gone go before the next world's are uploaded, so a new level does not
+  // hold both.
+  for (auto it = customs_.begin(); it != customs_.end();) {
+    if (it->second.owner.expired()) {
+      Free(it->second.mesh);
+      it = customs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   const float dt = lastTime_ < 0 ? 0.0f : static_cast<float>(realTime - lastTime_);
   lastTime_ = realTime;
   const engine::RenderSettings& settings = world.renderSettings();
@@ -532,14 +556,6 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
       if (inView(puff.position, puff.size)) puffs.push_back(puff);
   }
   std::erase_if(particles_, [](const auto& entry) { return !entry.second->seen; });
-  for (auto it = customs_.begin(); it != customs_.end();) {
-    if (it->second.owner.expired()) {
-      Free(it->second.mesh);
-      it = customs_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 
   // Halos round the lamps at night, then puffs and blended meshes far to near.
   const glm::mat4 camWorld = glm::inverse(view);

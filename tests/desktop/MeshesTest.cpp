@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/packing.hpp>
 
 #include "render/Meshes.h"
 #include "platform/engine/World.h"
@@ -94,6 +95,30 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
                   sleepers(render::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, cut, length)),
               whole)
         << "cut at " << cut;
+}
+
+// What the GPU is given: positions exact, normals within the 10-bit step, colours above 1 (lit ground)
+// kept.
+TEST(MeshesTest, PackedVerticesKeepPositionNormalAndColour) {
+  const glm::vec3 normals[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, glm::normalize(glm::vec3(-1, 2, 3)),
+                               glm::normalize(glm::vec3(0.3f, -0.001f, -0.95f))};
+  const glm::vec3 colours[] = {{0, 0, 0}, {1, 1, 1}, {1.045f, 0.97f, 0.5f}, {0.42f, 0.29f, 0.18f}, {0.01f, 0.2f, 0.8f}};
+  std::vector<float> v;
+  for (int i = 0; i < 5; ++i) {
+    const glm::vec3 p(1234.567f * i - 2000, -3.25f * i, 0.001f * i), n = normals[i], c = colours[i];
+    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b});
+  }
+  const std::vector<render::PackedVertex> packed = render::Pack(v);
+  ASSERT_EQ(packed.size(), 5u);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    SCOPED_TRACE(i);
+    const render::PackedVertex& p = packed[i];
+    EXPECT_EQ(glm::vec3(p.position[0], p.position[1], p.position[2]), At(v, i, 0));
+    const glm::vec3 n = render::UnpackNormal(p.normal);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], normals[i][k], 1.0f / 1022);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(glm::unpackHalf1x16(p.color[k]), colours[i][k], 1e-3f);
+    EXPECT_EQ(glm::unpackHalf1x16(p.color[3]), 1.0f);
+  }
 }
 
 }  // namespace

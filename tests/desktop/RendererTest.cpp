@@ -226,6 +226,52 @@ TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
   }
 }
 
+// A shape given up on upload is held by the driver alone, and drawn the same from then on; one that is not
+// keeps its vertices.
+TEST_F(RendererTest, AShapeGivenUpOnUploadIsStillDrawn) {
+  camera->transform().SetPosition({0, 2, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
+  Window window([] {
+    desktop::WindowSettings s;
+    s.hidden = true;
+    s.soundDevice = false;
+    return s;
+  }());
+  auto wall = [](float x) {
+    auto m = std::make_shared<engine::MeshData>();
+    const vec3 a(x, -3, 20), b(x, 5, 20), c(x + 6, 5, 20), d(x + 6, -3, 20);
+    m->positions = {a, b, c, a, c, d};
+    m->colors.assign(6, vec3(0.9f, 0.1f, 0.1f));
+    return m;
+  };
+  std::weak_ptr<engine::MeshData> given, kept;
+  for (bool release : {true, false}) {
+    auto& o = world.CreateObject(release ? "Given" : "Kept");
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.primitive = MeshRenderer::Primitive::Custom;
+    r.releaseOnUpload = release;
+    auto shape = wall(release ? -7.0f : 1.0f);
+    (release ? given : kept) = shape;
+    r.makeMesh = [shape]() mutable { return std::exchange(shape, nullptr); };
+  }
+  // Red anywhere along the middle row between x0 and x1.
+  auto red = [](const Picture& p, int x0, int x1) {
+    for (int x = x0; x < x1; x += 2) {
+      const std::uint32_t c = p.At(x, p.height / 2);
+      if (int(c >> 16) > 120 && int((c >> 8) & 0xff) < 60 && int(c & 0xff) < 60) return true;
+    }
+    return false;
+  };
+  const Picture first = Draw(window);
+  EXPECT_TRUE(given.expired());
+  EXPECT_FALSE(kept.expired());
+  const Picture later = Draw(window, 3);
+  for (const Picture* p : {&first, &later}) {
+    EXPECT_TRUE(red(*p, 0, p->width / 2)) << "the given-up wall, left of the middle";
+    EXPECT_TRUE(red(*p, p->width / 2, p->width)) << "the kept wall, right of the middle";
+  }
+}
+
 // At night the lamps carry the picture: the ground under a lamp and ahead of a headlight is lit by them
 // and goes dark when they are switched off, a lit window shines in its own colour either way, and the
 // same lamps by day add nothing.

@@ -71,6 +71,10 @@ class MeshRenderer : public Component {
   // draw it, so a run that draws nothing never pays for it.
   std::function<MeshDataRef()> makeMesh;
   const MeshDataRef& Mesh();
+  // For a big shape only the renderer reads (the ground, the props): once it has the shape on the GPU it
+  // swaps `mesh` for an empty stand-in it knows by, so the vertices are held once, by the driver. A second
+  // renderer would then find nothing to draw.
+  bool releaseOnUpload = false;
   bool castShadows = true;  // planes and ribbons never do; the ground is a custom shape that should not
   std::vector<MaterialRef> materials;
   MaterialRef sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
