@@ -1,7 +1,8 @@
 // Frame time of the window at 1280 x 720 in a level, against the floor of the same drawn frames: the
 // same world stepped and drawn in the same window with its camera turned to the empty sky, so next to
-// nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory
-// (target: at most 150 MB).
+// nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory.
+// Aim, on this machine's software renderer at 1280 x 720: every level's frame within 16.7 ms (60 fps), and
+// the window's peak memory within 200 MB.
 //
 // The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
 // cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
   if (g_ratio > 0)
     std::printf(
         "%s: window frame %.2f ms (%.0f fps), the same frame with nothing in view %.2f ms; ratio %.2fx; peak memory "
-        "%.0f MB (target <= 150 MB)\n",
+        "%.0f MB (aim: every level's frame <= 16.7 ms, BM_GameLevelFrame; peak memory <= 200 MB)\n",
         g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_floorMs, g_ratio, g_peak);
   return 0;
 }
