@@ -1,8 +1,9 @@
 // Frame time of the window at 1280 x 720 in a level, against the floor of the same drawn frames: the
 // same world stepped and drawn in the same window with its camera turned to the empty sky, so next to
-// nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory
-// (target: at most 150 MB here; at most 200 MB in every one of the game's levels, each level's peak
-// counted from a fresh start, so a run of all of them reports each as a process of its own would).
+// nothing of the scene is in view (measured interleaved in the same run); and the process's peak memory.
+// Aim, on this machine's software renderer at 1280 x 720: every level's frame within 16.7 ms (60 fps), and
+// the window's peak memory within 200 MB in every one of the game's levels, each level's peak counted from
+// a fresh start, so a run of all of them reports each as a process of its own would.
 //
 // The level: an 800-unit track, a three-car train driven along it, 240 pieces of scenery (boxes,
 // cylinders, spheres), fog, a light, a HUD canvas with a slider, four buttons and labels. Needs a display:
@@ -215,19 +216,20 @@ void BM_HiddenWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HiddenWindowFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-double g_levelPeak = 0;
-int g_levelPeakLevel = 0;
+double g_levelPeak = 0, g_slowestMs = 0;
+int g_levelPeakLevel = 0, g_slowestLevel = 0;
 
 // The game's own gameplay scene, level N with the first train, driven by the autopilot: what a player's
 // window draws (every model, the grass, the HUD), from ten seconds in.
 void BM_GameLevelFrame(benchmark::State& state) {
   auto window = OpenWindow(state);
   if (!window) return;
-  static const content::GameplayLevels levels = content::LoadLevels(content::LevelsFolder());
   const int level = static_cast<int>(state.range(0));
   ResetSharedState();
   FreshPeak();
   const double base = StatusMegabytes("VmRSS");
+  // Only the level played is read, as the game reads it, and inside the level's own peak.
+  const content::GameplayLevels levels = content::LoadLevel(content::LevelsFolder(), level);
   double firstFrame = 0;
   {
     engine::World world;
@@ -239,11 +241,18 @@ void BM_GameLevelFrame(benchmark::State& state) {
       if (i == 0) firstFrame = StatusMegabytes("VmHWM");
     }
     const double cpuBefore = ProcessSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state) {
       pilot.Act(world);
       window->Step(world, kFrame);
     }
     const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double frameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count() / frames;
+    if (frameMs > g_slowestMs) {
+      g_slowestMs = frameMs;
+      g_slowestLevel = level;
+    }
     state.counters["all_threads_cpu_ms"] = (ProcessSeconds() - cpuBefore) * 1e3 / frames;
     state.counters["load"] = Load();
     state.counters["objects"] = static_cast<double>(world.objectCount());
@@ -320,10 +329,12 @@ int main(int argc, char** argv) {
   if (g_ratio > 0)
     std::printf(
         "%s: window frame %.2f ms (%.0f fps), the same frame with nothing in view %.2f ms; ratio %.2fx; peak memory "
-        "%.0f MB (target <= 150 MB)\n",
+        "%.0f MB\n",
         g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_floorMs, g_ratio, g_peak);
   if (g_levelPeakLevel > 0)
-    std::printf("game levels: peak memory %.0f MB at most (level %d) (target <= 200 MB)\n", g_levelPeak,
-                g_levelPeakLevel);
+    std::printf(
+        "game levels: slowest frame %.1f ms (level %d), aim <= 16.7 ms; peak memory %.0f MB at most (level %d), aim "
+        "<= 200 MB\n",
+        g_slowestMs, g_slowestLevel, g_levelPeak, g_levelPeakLevel);
   return 0;
 }

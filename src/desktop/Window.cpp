@@ -365,13 +365,14 @@ Window::Window(WindowSettings settings) {
   SDL_GL_MakeCurrent(m.window, m.context);
   SDL_GL_SetSwapInterval(m.settings.hidden || !m.settings.vsync ? 0 : 1);
 
-  if (m.settings.samples < 0) {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = renderer ? renderer : "";
-    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                          name.find("Software") != std::string::npos;
-    m.settings.samples = software ? 0 : 4;
-  }
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                        name.find("Software") != std::string::npos;
+  if (m.settings.samples < 0) m.settings.samples = software ? 0 : 4;
+  // A software renderer's frame is most of its time: it affords a coarser shadow map and one layer of cloud.
+  render::SceneQuality quality;
+  if (software) quality = {.shadowSize = 512, .cloudLayers = 1};
   std::unique_ptr<Font> font;
   try {
     font = std::make_unique<Font>(m.settings.font.empty() ? std::filesystem::path(kDefaultFontPath) : m.settings.font);
@@ -380,7 +381,7 @@ Window::Window(WindowSettings settings) {
     throw std::runtime_error(std::string(e.what()) + " (scripts/setup installs it: fonts-dejavu-core)");
   }
   SetIcon(m.window);
-  m.frame = std::make_unique<FramePainter>(std::move(font), m.settings.samples);
+  m.frame = std::make_unique<FramePainter>(std::move(font), m.settings.samples, quality);
   m.mixer = std::make_unique<Mixer>(m.synth);
   if (!m.settings.audioOut.empty()) {
     m.wav = std::make_unique<WavWriter>(m.settings.audioOut, kSampleRate);

@@ -35,6 +35,7 @@ static_assert(static_cast<int>(Primitive::Box) == 0 && static_cast<int>(Primitiv
 
 constexpr int kInstanceFloats = 24;  // model matrix, tint, emission
 constexpr int kPuffFloats = 8;       // place and size, colour
+constexpr float kLeastPixels = 0.6f;  // the radius on screen below which a shape is not drawn
 // The shadow map (SceneQuality) spans a circle fitted round the view up to kShadowReach metres ahead; the
 // filter hides its texels.
 constexpr float kShadowReach = 60.0f;
@@ -276,6 +277,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   std::array<vec4, 6> sides{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                             rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
   for (vec4& p : sides) p /= glm::length(vec3(p));
+  const float pixelsPerUnit = 0.5f * static_cast<float>(height) / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
   const float fogEnd = settings.fog && settings.fogDensity > 0 ? 2.5f / settings.fogDensity : 0.0f;
   auto inView = [&](vec3 center, float radius) {
     if (fogEnd > 0 && glm::length(center - camPos) - radius > fogEnd) return false;
@@ -295,6 +297,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     int queue;
     float distance;
     bool casts;
+    float nearest = 0;  // of the items of its mesh and queue, the distance of the nearest
   };
   std::vector<Item> items, casters;
 
@@ -366,7 +369,8 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     }
     for (const TrackPiece& piece : track.pieces)
       if (inView(piece.center, piece.radius))
-        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), vec4(0.0f), queue, 0, false});
+        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), vec4(0.0f), queue,
+                         glm::length(piece.center - camPos), false});
   }
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.seen) {
@@ -406,17 +410,28 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     if (shadows && opaque && item.casts && glm::length(centre - camPos) < reach + 2 * lightRadius &&
         castsIntoMap(centre, radius))
       casters.push_back(item);
-    if (inView(centre, radius)) items.push_back(item);
+    // Less than a pixel across is left out: it would only shimmer.
+    if (radius * pixelsPerUnit >= kLeastPixels * std::max(item.distance, nearClip) && inView(centre, radius))
+      items.push_back(item);
   }
 
-  // Opaque ones by queue then shape, so each run of one shape is one instanced draw; blended ones after,
-  // far to near.
+  // Opaque ones by queue then shape, so each run of one shape is one instanced draw, the runs nearest
+  // first so that what they hide is rejected by depth before it is shaded; blended ones after, far to near.
   auto blended = [](const Item& i) { return i.queue >= 3000 || i.color.a < 0.999f; };
+  {
+    std::map<std::pair<const Mesh*, int>, float> nearest;
+    for (const Item& i : items) {
+      auto [at, added] = nearest.try_emplace({i.mesh, i.queue}, i.distance);
+      if (!added) at->second = std::min(at->second, i.distance);
+    }
+    for (Item& i : items) i.nearest = nearest[{i.mesh, i.queue}];
+  }
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     const bool ba = blended(a), bb = blended(b);
     if (ba != bb) return !ba;
     if (a.queue != b.queue) return a.queue < b.queue;
     if (ba) return a.distance > b.distance;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
     return a.mesh < b.mesh;
   });
   std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });

@@ -23,24 +23,23 @@ layout(location = 8) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowLift;
+// Few varyings: the software renderer sets up and interpolates each one for every triangle and pixel.
 out vec3 vNormal;
-out vec3 vColor;
+out vec3 vColor;     // the vertex's colour times the tint
 out vec3 vWorld;
-out vec4 vTint;
-out vec3 vEmission;
-out vec4 vShadow;
+out vec4 vEmission;  // rgb, and the tint's alpha
+out vec3 vShadow;    // the sun's projection is orthographic: no divide
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
   // Parts are turned and scaled, not sheared: dividing by the squared scales does what the inverse
   // transpose would, for much less work per vertex.
   mat3 m = mat3(aModel);
   vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
-  vColor = aColor;
+  vColor = aColor * aTint.rgb;
   vWorld = world.xyz;
-  vTint = aTint;
-  vEmission = aEmission.rgb;
+  vEmission = vec4(aEmission.rgb, aTint.a);
   // Looked up a little off the surface, so a face does not shadow itself in stripes.
-  vShadow = uShadowMatrix * (world + vec4(normalize(vNormal) * uShadowLift, 0.0));
+  vShadow = (uShadowMatrix * (world + vec4(normalize(vNormal) * uShadowLift, 0.0))).xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -49,9 +48,8 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vColor;
 in vec3 vWorld;
-in vec4 vTint;
-in vec3 vEmission;
-in vec4 vShadow;
+in vec4 vEmission;
+in vec3 vShadow;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -66,7 +64,7 @@ uniform vec3 uLightDir[8];
 out vec4 fragColor;
 
 float Sunlit() {
-  vec3 p = vShadow.xyz / vShadow.w;
+  vec3 p = vShadow;
   if (uShadowOn < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One filtered tap, a 2 x 2 blend: texture reads are dear in the software renderer.
   float s = texture(uShadowMap, p);
@@ -89,10 +87,10 @@ void main() {
     float cone = uLightColor[i].w < -1.0 ? 1.0 : smoothstep(uLightColor[i].w, uLightColor[i].w + 0.06, dot(-l, uLightDir[i]));
     light += uLightColor[i].rgb * (reach * reach * cone * (0.25 + 0.75 * max(dot(n, l), 0.0)));
   }
-  vec3 c = vColor * vTint.rgb * light + vEmission;
+  vec3 c = vColor * light + vEmission.rgb;
   float d = length(vWorld - uCamPos) * uFogDensity;
   float f = clamp(exp(-d * d), 0.0, 1.0);
-  fragColor = vec4(mix(uFogColor, c, f), vTint.a);
+  fragColor = vec4(mix(uFogColor, c, f), vEmission.a);
 }
 )";
 
@@ -156,7 +154,8 @@ void main() {
       c += vec3(star * 0.8);
     }
     vec2 uv = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, uTime * 0.004);
-    float n = kCloudLayers > 1 ? 0.65 * Noise(uv) + 0.35 * Noise(uv * 2.7 + 7.0) : Noise(uv);
+    // One layer is narrowed to the spread of two, so the sky is as cloudy either way.
+    float n = kCloudLayers > 1 ? 0.65 * Noise(uv) + 0.35 * Noise(uv * 2.7 + 7.0) : mix(0.5, Noise(uv), 0.74);
     float cover = smoothstep(1.0 - uCloudCover, 1.15 - uCloudCover * 0.7, n) * smoothstep(0.0, 0.25, dir.y);
     vec3 cloud = mix(vec3(0.97, 0.97, 0.98), uHorizon * 0.9, 0.35 + 0.65 * uNight) * (1.0 - 0.55 * uNight);
     c = mix(c, cloud, cover * 0.85);
