@@ -607,9 +607,15 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   std::sort(puffs.begin(), puffs.end(), [&](const Puff& a, const Puff& b) {
     return glm::length(a.position - camPos) > glm::length(b.position - camPos);
   });
+  // Smoke and steam take the light of the scene: full in daylight, dim at night and under cover, where a
+  // white cloud would glow as if lit by itself.
+  const vec3 ambient(settings.ambientLight);
+  const float lightness =
+      std::clamp(std::max({ambient.r, ambient.g, ambient.b}) + std::max({sunColor.r, sunColor.g, sunColor.b}), 0.2f, 1.0f);
   data.clear();
   for (const Puff& p : puffs)
-    data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+    data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r * lightness,
+                             p.color.g * lightness, p.color.b * lightness, p.color.a});
   drawPuffs(data, false);
 
   if (firstBlended != items.end()) {
