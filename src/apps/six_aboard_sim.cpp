@@ -117,16 +117,18 @@ int SixAboardSim(int argc, char** argv) {
       }
       script = std::move(*parsed.steps);
     }
-    content::GameplayLevels levels;
+    auto levels = std::make_shared<content::GameplayLevels>();
     if (o.autoplay) {
-      levels = content::LoadLevel(content::LevelsFolder(), o.level);
-      if (!levels.Find(o.level)) {
-        for (const std::string& e : levels.errors) std::cerr << "six-aboard-sim: " << e << "\n";
+      *levels = content::LoadLevel(content::LevelsFolder(), o.level);
+      if (!levels->Find(o.level)) {
+        for (const std::string& e : levels->errors) std::cerr << "six-aboard-sim: " << e << "\n";
         return 2;
       }
+      // The scene's load would parse the same file again.
+      content::OfferReadLevels(content::LevelsFolder(), levels);
     }
     session = std::make_unique<SimSession>(world, o.dt);
-    status = RunLevel(*session, o, std::move(script), o.autoplay ? levels.Find(o.level) : nullptr, frame);
+    status = RunLevel(*session, o, std::move(script), o.autoplay ? levels->Find(o.level) : nullptr, frame);
   } else if (o.monkey) {
     session = std::make_unique<SimSession>(world, o.dt);
     SimMonkey monkey(world, *session, o.seed);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -77,7 +78,38 @@ void ReadInto(GameplayLevels& out, const std::filesystem::path& folder, int n) {
 
 // The level the load is for: the screen controller's choice, or the stand-in's.
 int LevelToLoad() { return GUIManager::Instance() ? shared.Choice.level : StandInChoice{}.level; }
+
+struct Offer {
+  std::mutex mutex;
+  std::filesystem::path folder;
+  std::weak_ptr<const GameplayLevels> levels;
+};
+Offer& TheOffer() {
+  static Offer offer;
+  return offer;
+}
+
+// The offered read of `level` in `folder`, taken once, or a fresh read.
+GameplayLevels TakeOrLoad(const std::filesystem::path& folder, int level) {
+  Offer& offer = TheOffer();
+  std::shared_ptr<const GameplayLevels> held;
+  {
+    std::lock_guard lock(offer.mutex);
+    if (offer.folder == folder) held = offer.levels.lock();
+    offer.levels.reset();
+  }
+  // An offer holds what LoadLevel gave for one level: the same as reading `level` now if that is the one.
+  if (held && held->Find(level)) return *held;
+  return LoadLevel(folder, level);
+}
 }  // namespace
+
+void OfferReadLevels(const std::filesystem::path& folder, std::weak_ptr<const GameplayLevels> levels) {
+  Offer& offer = TheOffer();
+  std::lock_guard lock(offer.mutex);
+  offer.folder = folder;
+  offer.levels = std::move(levels);
+}
 
 const LevelData* GameplayLevels::Find(int level) const {
   if (level < 1 || level > static_cast<int>(levels.size())) return nullptr;
@@ -104,7 +136,7 @@ engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folde
   auto levels = std::make_shared<GameplayLevels>();
   engine::ScenePreparation prep;
   prep.steps.push_back([levels, folder]() -> std::string {
-    *levels = LoadLevel(folder, LevelToLoad());
+    *levels = TakeOrLoad(folder, LevelToLoad());
     for (const std::string& e : levels->errors) engine::Debug::Log(e);
     const auto& errors = levels->errors;
     if (errors.empty()) return {};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct StandInChoice {
 // The scene's load in the build list: one step that reads the chosen level's file in `folder`, read again
 // on each load so an edited file is picked up by the next restart; a broken file stops the load there.
 engine::ScenePreparation PrepareGameplayScene(const std::filesystem::path& folder);
+// Levels just read from `folder` by someone about to load the scene (the runner's autopilot reads its
+// level first): the next load that wants one of them copies it instead of parsing the file again, once,
+// and only while the caller still holds them.
+void OfferReadLevels(const std::filesystem::path& folder, std::weak_ptr<const GameplayLevels> levels);
 // The scene from levels already read.
 void BuildGameplayScene(engine::World& w, const GameplayLevels& levels, const StandInChoice& choice = {});
 

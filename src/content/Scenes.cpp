@@ -80,8 +80,10 @@ void BuildShowroom(engine::World& w) {
 }
 
 // Behind the menu's panels, and beyond the turntable, a train runs round a loop of track on the grass. The
-// cars orbit the loop's centre, which costs one small component each a frame.
+// cars orbit the loop's centre, which costs one small component each a frame. Scenery only: a world
+// nobody draws goes without it and its curve table.
 void BuildBackdropLine(engine::World& w) {
+  if (!w.settings().drawn) return;
   ModelKit kit(w);
   constexpr glm::vec3 kCentre{0, 0, 58};
   constexpr float kRadius = 30;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
@@ -477,6 +478,41 @@ TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
     }
     ResetSharedState();
   }
+}
+
+// Levels offered by whoever just read them are taken by the next load instead of the file, once, and only
+// while the offer is held: a file broken after the offer loads the first time and stops the loads after.
+TEST(OfferedLevels, AreTakenOnceAndOnlyWhileHeld) {
+  const auto dir = std::filesystem::temp_directory_path() / "sa-offered-level-staged";
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(content::LevelsFolder(), dir);
+  auto offered = std::make_shared<content::GameplayLevels>(content::LoadLevel(dir, 8));
+  ASSERT_TRUE(offered->Find(8));
+  std::ofstream(dir / "level08.json", std::ios::trunc) << "{";
+  auto load = [&] {
+    ResetSharedState();
+    engine::World w;
+    w.SetBuildList({{"Menu",
+                     [](engine::World& world) {
+                       auto& gui = world.CreateObject("GUIManager").AddComponent<GUIManager>();
+                       content::SelectLevel(gui, 8);
+                       world.DontDestroyOnLoad(gui.gameObject());
+                     }},
+                    {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
+    w.LoadSceneNow(0);
+    auto op = w.LoadSceneAsync(1);
+    for (int frame = 0; frame < 12 && !op->isDone && op->error.empty(); ++frame) w.Frame(test_support::kFrame);
+    const bool done = op->isDone;
+    ResetSharedState();
+    return done;
+  };
+  content::OfferReadLevels(dir, offered);
+  EXPECT_TRUE(load()) << "the offer, not the broken file";
+  EXPECT_FALSE(load()) << "an offer is taken once";
+  content::OfferReadLevels(dir, offered);
+  offered.reset();
+  EXPECT_FALSE(load()) << "an offer nobody holds any more";
+  std::filesystem::remove_all(dir);
 }
 
 // Level 3's crossing train meets a train driven flat out; the autopilot stops for it and goes on.

@@ -63,7 +63,10 @@ void Curve::BuildTable(int samplesPerSegment) {
     glm::dvec3 p, d;
     double speed;
   };
-  std::vector<Sample> at, middle, finer;
+  std::vector<Sample> at, finer;
+  at.reserve(2 * static_cast<std::size_t>(samplesPerSegment) + 1);
+  finer.reserve(2 * static_cast<std::size_t>(samplesPerSegment) + 1);
+  first_.reserve(segmentCount() + 1);
   double run = 0.0;
   param_.push_back(0.0);
   dist_.push_back(0.0);
@@ -74,10 +77,10 @@ void Curve::BuildTable(int samplesPerSegment) {
     const Segment& g = segments_[i];
     // Sample j of `count` sits at u = i + j / count, however `count` was reached, so one computed in an
     // earlier pass is the very one this pass would compute.
+    auto position = [&](double s) { return g.p[0] + s * (g.p[1] + s * (g.p[2] + s * g.p[3])); };
     auto sample = [&](int j, int count) {
       const double s = static_cast<double>(j) / count;
-      Sample out{static_cast<double>(i) + s, g.p[0] + s * (g.p[1] + s * (g.p[2] + s * g.p[3])),
-                 g.d[0] + s * (g.d[1] + s * g.d[2]), 0.0};
+      Sample out{static_cast<double>(i) + s, position(s), g.d[0] + s * (g.d[1] + s * g.d[2]), 0.0};
       out.speed = glm::length(out.d);
       return out;
     };
@@ -88,11 +91,12 @@ void Curve::BuildTable(int samplesPerSegment) {
     at.back().u = static_cast<double>(i + 1);
     at.back().p = glm::dvec3(points_[i + 1]);
     for (;;) {
-      middle.clear();
+      // The check needs only the middles' positions, and stops at the first interval over budget; the
+      // middles are worked out in full only when they become samples.
       bool fine = true;
-      for (int j = 0; j < count; ++j) {
-        middle.push_back(sample(2 * j + 1, 2 * count));
-        const double chordError = glm::length(middle.back().p - 0.5 * (at[j].p + at[j + 1].p));
+      for (int j = 0; j < count && fine; ++j) {
+        const glm::dvec3 middle = position(static_cast<double>(2 * j + 1) / (2 * count));
+        const double chordError = glm::length(middle - 0.5 * (at[j].p + at[j + 1].p));
         // How far the middle in parameter is from the middle in distance, with the speed taken as linear.
         const double arcError = std::abs(at[j].speed - at[j + 1].speed) / (8.0 * count);
         if (chordError + arcError > kRefineBudget) fine = false;
@@ -101,7 +105,7 @@ void Curve::BuildTable(int samplesPerSegment) {
       finer.clear();
       for (int j = 0; j < count; ++j) {
         finer.push_back(at[j]);
-        finer.push_back(middle[j]);
+        finer.push_back(sample(2 * j + 1, 2 * count));
       }
       finer.push_back(at.back());
       std::swap(at, finer);
@@ -119,6 +123,7 @@ void Curve::BuildTable(int samplesPerSegment) {
   }
   first_.push_back(static_cast<int>(param_.size()) - 1);
   // Divided once here, so a point's sample holds exactly its fraction and lookups only multiply.
+  fraction_.reserve(param_.size());
   for (const double u : param_) fraction_.push_back(u / static_cast<double>(segmentCount()));
   inverseSpan_.resize(dist_.size() - 1);
   for (std::size_t k = 0; k + 1 < dist_.size(); ++k) {
