@@ -10,7 +10,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <utility>
 #include <glm/geometric.hpp>
@@ -26,6 +25,9 @@ constexpr float kPiece = 240.0f;  // metres of ground a scenery mesh covers
 // Fog depth (distance times density) past which a piece of ground is drawn coarse: about a tenth of its
 // colour is left there, and the coarse piece differs from the fine one by a few metres of height at most.
 constexpr float kFarHaze = 1.5f;
+// Past this the fog has left under 1% of the ground's colour, and the ground is much the fog's colour there
+// anyway, so what is left of it would not show against the sky.
+constexpr float kGoneHaze = 2.2f;
 
 // ---- 1. Shapes --------------------------------------------------------------------------------------
 
@@ -323,6 +325,8 @@ void Scenery::Build(GameObject& layout) {
   // Where the haze has taken most of the ground's colour a piece is drawn coarse; measured from its middle,
   // so its near edge is half a piece nearer still.
   const float far = kFarHaze / std::max(look_.fogDensity, 1e-4f) + 0.5f * kPiece;
+  // And left out once its nearest corner is deeper in the haze than kGoneHaze.
+  const float gone = kGoneHaze / std::max(look_.fogDensity, 1e-4f) + 0.7072f * kPiece;
   for (int k = 0, n = terrain.PieceCount(kPiece); k < n; ++k)
     for (const bool coarse : {false, true}) {
       GameObject& o = w_.CreateObject(coarse ? "FarGround" : "Ground", root_);
@@ -333,7 +337,7 @@ void Scenery::Build(GameObject& layout) {
         return coarse ? ground->terrain.FarPieceMesh(ground->heights, k, kPiece)
                       : ground->terrain.PieceMesh(ground->heights, k, kPiece);
       };
-      r.drawBetween = coarse ? glm::vec2(far, std::numeric_limits<float>::infinity()) : glm::vec2(0.0f, far);
+      r.drawBetween = coarse ? glm::vec2(far, gone) : glm::vec2(0.0f, far);
       r.releaseOnUpload = true;
       r.materials.push_back(solid_);
       r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
