@@ -23,7 +23,7 @@ using glm::vec3;
 
 constexpr float kPiece = 240.0f;  // metres of ground a scenery mesh covers
 // Fog depth (distance times density) past which a piece of ground is drawn coarse: about a tenth of its
-// colour is left there, and the coarse piece differs from the fine one by a few metres of height at most.
+// colour is left there, too little for the coarse piece's rounder hills to show.
 constexpr float kFarHaze = 1.5f;
 // Past this the fog has left under 1% of the ground's colour, and the ground is much the fog's colour there
 // anyway, so what is left of it would not show against the sky.
