@@ -22,6 +22,12 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kPiece = 240.0f;  // metres of ground a scenery mesh covers
+// Fog depth (distance times density) past which a piece of ground is drawn coarse: about a tenth of its
+// colour is left there, too little for the coarse piece's rounder hills to show.
+constexpr float kFarHaze = 1.5f;
+// Past this the fog has left under 1% of the ground's colour, and the ground is much the fog's colour there
+// anyway, so what is left of it would not show against the sky.
+constexpr float kGoneHaze = 2.2f;
 
 // ---- 1. Shapes --------------------------------------------------------------------------------------
 
@@ -316,18 +322,26 @@ void Scenery::Build(GameObject& layout) {
     std::vector<float> heights;
   };
   auto ground = std::make_shared<Ground>(Ground{terrain, {}});
-  for (int k = 0, n = terrain.PieceCount(kPiece); k < n; ++k) {
-    GameObject& o = w_.CreateObject("Ground", root_);
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.primitive = engine::MeshRenderer::Primitive::Custom;
-    r.makeMesh = [ground, k] {
-      if (ground->heights.empty()) ground->heights = ground->terrain.GridHeights(kPiece);
-      return ground->terrain.PieceMesh(ground->heights, k, kPiece);
-    };
-    r.releaseOnUpload = true;
-    r.materials.push_back(solid_);
-    r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
-  }
+  // Where the haze has taken most of the ground's colour a piece is drawn coarse; measured from its middle,
+  // so its near edge is half a piece nearer still.
+  const float far = kFarHaze / std::max(look_.fogDensity, 1e-4f) + 0.5f * kPiece;
+  // And left out once its nearest corner is deeper in the haze than kGoneHaze.
+  const float gone = kGoneHaze / std::max(look_.fogDensity, 1e-4f) + 0.7072f * kPiece;
+  for (int k = 0, n = terrain.PieceCount(kPiece); k < n; ++k)
+    for (const bool coarse : {false, true}) {
+      GameObject& o = w_.CreateObject(coarse ? "FarGround" : "Ground", root_);
+      auto& r = o.AddComponent<engine::MeshRenderer>();
+      r.primitive = engine::MeshRenderer::Primitive::Custom;
+      r.makeMesh = [ground, k, coarse] {
+        if (ground->heights.empty()) ground->heights = ground->terrain.GridHeights(kPiece);
+        return coarse ? ground->terrain.FarPieceMesh(ground->heights, k, kPiece)
+                      : ground->terrain.PieceMesh(ground->heights, k, kPiece);
+      };
+      r.drawBetween = coarse ? glm::vec2(far, gone) : glm::vec2(0.0f, far);
+      r.releaseOnUpload = true;
+      r.materials.push_back(solid_);
+      r.castShadows = false;  // the ground takes shadows; casting them too would fill the sun's map with hills
+    }
 
   const glm::vec2 lo = terrain.min(), hi = terrain.max();
   if (terrain.hasWater()) {

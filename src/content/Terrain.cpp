@@ -321,35 +321,89 @@ std::vector<float> Terrain::GridHeights(float piece) const {
   return heights;
 }
 
-engine::MeshDataRef Terrain::PieceMesh(const std::vector<float>& heights, int k, float piece) const {
+Terrain::Piece Terrain::PieceOf(const std::vector<float>& heights, int k, float piece) const {
   const Grid g = GridOf(piece);
-  const float cell = g.cell;
-  const int nx = g.nx, nz = g.nz, per = g.per;
-  SA_ASSERT(heights.size() == static_cast<std::size_t>((nx + 1) * (nz + 1)), "heights of another grid");
-  const int across = (nx + per - 1) / per;
-  const int i0 = (k % across) * per, j0 = (k / across) * per;
-  SA_ASSERT(k >= 0 && j0 < nz, "no such piece of the ground");
+  SA_ASSERT(heights.size() == static_cast<std::size_t>((g.nx + 1) * (g.nz + 1)), "heights of another grid");
+  const int across = (g.nx + g.per - 1) / g.per;
+  Piece p{g, (k % across) * g.per, (k / across) * g.per, 0, 0};
+  SA_ASSERT(k >= 0 && p.j0 < g.nz, "no such piece of the ground");
+  p.i1 = std::min(g.nx, p.i0 + g.per);
+  p.j1 = std::min(g.nz, p.j0 + g.per);
+  return p;
+}
+
+void Terrain::AddTriangle(engine::MeshData& mesh, const std::array<vec3, 3>& tri, float shade) const {
+  const vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
+  const vec3 normal = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
+  const vec3 colour = Colour(mid.x, mid.z, mid.y, 1.0f - normal.y) * shade;
+  for (const vec3& p : tri) {
+    mesh.positions.push_back(p);
+    mesh.colors.push_back(colour);
+  }
+}
+
+engine::MeshDataRef Terrain::PieceMesh(const std::vector<float>& heights, int k, float piece) const {
+  const Piece pc = PieceOf(heights, k, piece);
+  const float cell = pc.g.cell;
+  const int nx = pc.g.nx;
   auto at = [&](int i, int j) {
     return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
   };
   auto mesh = std::make_shared<engine::MeshData>();
-  const std::size_t vertices = static_cast<std::size_t>(std::min(nz, j0 + per) - j0) *
-                               static_cast<std::size_t>(std::min(nx, i0 + per) - i0) * 6;
+  const std::size_t vertices = static_cast<std::size_t>(pc.j1 - pc.j0) * static_cast<std::size_t>(pc.i1 - pc.i0) * 6;
   mesh->positions.reserve(vertices);
   mesh->colors.reserve(vertices);
-  for (int j = j0; j < std::min(nz, j0 + per); ++j)
-    for (int i = i0; i < std::min(nx, i0 + per); ++i) {
+  for (int j = pc.j0; j < pc.j1; ++j)
+    for (int i = pc.i0; i < pc.i1; ++i) {
       const vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
-      for (const auto& tri : {std::array<vec3, 3>{a, b, c}, std::array<vec3, 3>{a, c, d}}) {
-        const vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
-        const vec3 normal = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
-        const float shade = 0.94f + 0.12f * Lattice(i * 2 + (tri[2] == c), j, seed_ + 7);
-        const vec3 colour = Colour(mid.x, mid.z, mid.y, 1.0f - normal.y) * shade;
-        for (const vec3& p : tri) {
-          mesh->positions.push_back(p);
-          mesh->colors.push_back(colour);
-        }
+      AddTriangle(*mesh, {a, b, c}, 0.94f + 0.12f * Lattice(i * 2 + 1, j, seed_ + 7));
+      AddTriangle(*mesh, {a, c, d}, 0.94f + 0.12f * Lattice(i * 2, j, seed_ + 7));
+    }
+  return mesh;
+}
+
+engine::MeshDataRef Terrain::FarPieceMesh(const std::vector<float>& heights, int k, float piece) const {
+  const Piece pc = PieceOf(heights, k, piece);
+  const float cell = pc.g.cell;
+  const int nx = pc.g.nx;
+  auto at = [&](int i, int j) {
+    return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
+  };
+  auto mesh = std::make_shared<engine::MeshData>();
+  // Cells of two grid lines a side. A side on the piece's edge keeps every grid point on it, so the edge is
+  // the one a fine neighbour draws and no crack opens between them; the cell is then a fan from a corner
+  // off the edge.
+  for (int j = pc.j0; j < pc.j1; j += 2)
+    for (int i = pc.i0; i < pc.i1; i += 2) {
+      const int ie = std::min(i + 2, pc.i1), je = std::min(j + 2, pc.j1);
+      const float shade = 0.94f + 0.12f * Lattice(i * 2, j, seed_ + 7);
+      // Corners counter to the fine cells' winding: (i, j), (i, je), (ie, je), (ie, j); side s runs from
+      // corner s to corner s + 1.
+      const std::array<std::array<int, 2>, 4> corner{{{i, j}, {i, je}, {ie, je}, {ie, j}}};
+      const std::array<bool, 4> edge{i == pc.i0, je == pc.j1, ie == pc.i1, j == pc.j0};
+      int hub = -1;
+      for (int s = 0; s < 4 && hub < 0; ++s)
+        if (!edge[s] && !edge[(s + 3) % 4]) hub = s;
+      if (hub < 0) {
+        // A sliver of a piece, edges on both sides: as fine as the rest of its edge.
+        for (int jj = j; jj < je; ++jj)
+          for (int ii = i; ii < ie; ++ii) {
+            const vec3 a = at(ii, jj), b = at(ii, jj + 1), c = at(ii + 1, jj + 1), d = at(ii + 1, jj);
+            AddTriangle(*mesh, {a, b, c}, shade);
+            AddTriangle(*mesh, {a, c, d}, shade);
+          }
+        continue;
       }
+      std::vector<vec3> ring;
+      for (int n = 0; n < 4; ++n) {
+        const int s = (hub + n) % 4;
+        const auto [ia, ja] = corner[static_cast<std::size_t>(s)];
+        const auto [ib, jb] = corner[static_cast<std::size_t>((s + 1) % 4)];
+        const int steps = edge[static_cast<std::size_t>(s)] ? std::max(std::abs(ib - ia), std::abs(jb - ja)) : 1;
+        for (int t = 0; t < steps; ++t)
+          ring.push_back(at(ia + (ib - ia) * t / steps, ja + (jb - ja) * t / steps));
+      }
+      for (std::size_t t = 1; t + 1 < ring.size(); ++t) AddTriangle(*mesh, {ring[0], ring[t], ring[t + 1]}, shade);
     }
   return mesh;
 }

@@ -6,6 +6,7 @@
 // ground on every machine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -63,6 +64,9 @@ class Terrain {
   // them, so only one piece's vertices need be held before it is drawn.
   std::vector<float> GridHeights(float piece = 240.0f) const;
   engine::MeshDataRef PieceMesh(const std::vector<float>& heights, int k, float piece = 240.0f) const;
+  // Piece k on every second grid line, for far off where the haze hides the difference: about a quarter
+  // of the triangles, its edge the same as the fine piece's so that any two neighbours meet.
+  engine::MeshDataRef FarPieceMesh(const std::vector<float>& heights, int k, float piece = 240.0f) const;
 
   // The samples of every line, a few metres apart.
   const std::vector<std::vector<glm::vec3>>& lines() const { return lines_; }
@@ -82,6 +86,12 @@ class Terrain {
     int per;     // cells a piece is across
   };
   Grid GridOf(float piece) const;
+  struct Piece {
+    Grid g;
+    int i0, j0, i1, j1;  // its grid lines, [i0, i1] by [j0, j1]
+  };
+  Piece PieceOf(const std::vector<float>& heights, int k, float piece) const;
+  void AddTriangle(engine::MeshData& mesh, const std::array<glm::vec3, 3>& tri, float shade) const;
   float Natural(float x, float z) const;
   float SideOfLine(float x, float z) const;
   float Noise(float x, float z) const;

@@ -398,6 +398,8 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
       centre = vec3(model * vec4(c.center, 1.0f));
       radius = c.radius * std::max({scales.x, scales.y, scales.z});
     }
+    const float across = glm::length(glm::vec2(centre.x - camPos.x, centre.z - camPos.z));
+    if (across < r->drawBetween.x || across >= r->drawBetween.y) continue;
     const engine::MaterialRef m = r->sharedMaterial();
     const Item item{mesh,
                     model,

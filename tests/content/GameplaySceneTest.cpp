@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "content/Autopilot.h"
 #include "content/GameplayScene.h"
@@ -143,6 +144,49 @@ TEST_P(GroundOfLevel, IsMadeWhenFirstDrawn) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Levels, GroundOfLevel, ::testing::Values(1, 6, 10));
+
+// A far piece has a fraction of the fine one's triangles, over the same ground, and its edge is cut at the
+// same points as the fine piece's, so a fine piece beside a far one (or two far ones) leaves no crack. The
+// last row and column of pieces are cut short where the grid ends.
+class FarGroundOfLevel : public ::testing::TestWithParam<int> {};
+TEST_P(FarGroundOfLevel, MeetsEveryNeighbourWithoutACrack) {
+  const content::LevelData& data = *Levels().Find(GetParam());
+  const content::Terrain terrain(data, content::LookOf(data.theme));
+  const std::vector<float> heights = terrain.GridHeights();
+  using Edge = std::pair<std::array<float, 3>, std::array<float, 3>>;
+  // The triangle sides lying along the piece's bounding edges, each from its lesser end.
+  auto rim = [](const engine::MeshData& m) {
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const glm::vec3& p : m.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    std::set<Edge> edges;
+    for (std::size_t t = 0; t < m.positions.size(); t += 3)
+      for (std::size_t e = 0; e < 3; ++e) {
+        const glm::vec3 a = m.positions[t + e], b = m.positions[t + (e + 1) % 3];
+        const bool alongX = a.z == b.z && (a.z == lo.z || a.z == hi.z);
+        const bool alongZ = a.x == b.x && (a.x == lo.x || a.x == hi.x);
+        if (!alongX && !alongZ) continue;
+        std::array<float, 3> p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
+        if (q < p) std::swap(p, q);
+        edges.insert({p, q});
+      }
+    return edges;
+  };
+  std::size_t fine = 0, far = 0;
+  for (int k = 0, n = terrain.PieceCount(); k < n; ++k) {
+    const engine::MeshDataRef a = terrain.PieceMesh(heights, k), b = terrain.FarPieceMesh(heights, k);
+    ASSERT_EQ(b->positions.size(), b->colors.size());
+    ASSERT_FALSE(b->positions.empty()) << "piece " << k;
+    for (std::size_t t = 0; t < b->positions.size(); t += 3) {
+      const glm::vec3 up = glm::cross(b->positions[t + 1] - b->positions[t], b->positions[t + 2] - b->positions[t]);
+      ASSERT_GT(up.y, 0.0f) << "piece " << k << " has a triangle facing down or flat in plan";
+    }
+    EXPECT_EQ(rim(*a), rim(*b)) << "piece " << k;
+    fine += a->positions.size();
+    far += b->positions.size();
+  }
+  EXPECT_LT(far * 3, fine) << "the far ground is hardly coarser";
+}
+INSTANTIATE_TEST_SUITE_P(Levels, FarGroundOfLevel, ::testing::Values(1, 5, 9));
 
 // The props' shapes wait for a renderer as the ground does; every piece the plan made an object for then
 // has something in it (a piece coming out other than its plan asserts), the same shapes each time asked.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <glm/gtc/quaternion.hpp>
 
 #include "desktop/TestDisplay.h"
@@ -211,14 +212,19 @@ TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
     const char* what;
     vec3 at, scale;
     int drawn;
+    glm::vec2 between{0.0f, std::numeric_limits<float>::infinity()};
   };
   const Case cases[] = {{"ahead", {0, 0, 30}, {2, 2, 2}, 1},
                         {"behind", {0, 0, -30}, {2, 2, 2}, 0},
                         {"far off to the side", {200, 0, 30}, {2, 2, 2}, 0},
                         {"lost in the fog", {0, 0, 300}, {2, 2, 2}, 0},
-                        {"a long wall through the view, centred behind", {0, 0, -100}, {4, 4, 260}, 1}};
+                        {"a long wall through the view, centred behind", {0, 0, -100}, {4, 4, 260}, 1},
+                        {"nearer than it is drawn from", {0, 0, 30}, {2, 2, 2}, 0, {40, 1000}},
+                        {"within the distances it is drawn at, heights aside", {0, 12, 30}, {2, 2, 2}, 1, {25, 31}},
+                        {"as far as it is drawn to", {0, 0, 30}, {2, 2, 2}, 0, {0, 30}}};
   for (const Case& c : cases) {
     auto& o = Shape(world, MeshRenderer::Primitive::Box, c.at, c.scale, paint);
+    o.GetComponent<MeshRenderer>()->drawBetween = c.between;
     Draw(window);
     EXPECT_EQ(window.sceneDrawCalls() - empty, c.drawn) << c.what;
     world.Destroy(o);

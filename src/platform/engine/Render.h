@@ -1,9 +1,11 @@
 // Rendering state the frontend draws: cameras, lights, shared materials, meshes, fog and sky, particles.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +78,9 @@ class MeshRenderer : public Component {
   // renderer would then find nothing to draw.
   bool releaseOnUpload = false;
   bool castShadows = true;  // planes and ribbons never do; the ground is a custom shape that should not
+  // Drawn only while the camera is at least x and less than y metres from the shape's middle across the
+  // ground (heights aside): a near and a far make of one thing split the distances between them.
+  glm::vec2 drawBetween{0.0f, std::numeric_limits<float>::infinity()};
   std::vector<MaterialRef> materials;
   MaterialRef sharedMaterial() const { return materials.empty() ? nullptr : materials.front(); }
 };
