@@ -332,6 +332,10 @@ Terrain::Piece Terrain::PieceOf(const std::vector<float>& heights, int k, float 
   return p;
 }
 
+vec3 Terrain::GridPoint(const std::vector<float>& heights, const Grid& g, int i, int j) const {
+  return vec3(min_.x + i * g.cell, heights[static_cast<std::size_t>(j * (g.nx + 1) + i)], min_.y + j * g.cell);
+}
+
 void Terrain::AddTriangle(engine::MeshData& mesh, const std::array<vec3, 3>& tri, float shade) const {
   const vec3 mid = (tri[0] + tri[1] + tri[2]) / 3.0f;
   const vec3 normal = glm::normalize(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
@@ -344,11 +348,7 @@ void Terrain::AddTriangle(engine::MeshData& mesh, const std::array<vec3, 3>& tri
 
 engine::MeshDataRef Terrain::PieceMesh(const std::vector<float>& heights, int k, float piece) const {
   const Piece pc = PieceOf(heights, k, piece);
-  const float cell = pc.g.cell;
-  const int nx = pc.g.nx;
-  auto at = [&](int i, int j) {
-    return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
-  };
+  auto at = [&](int i, int j) { return GridPoint(heights, pc.g, i, j); };
   auto mesh = std::make_shared<engine::MeshData>();
   const std::size_t vertices = static_cast<std::size_t>(pc.j1 - pc.j0) * static_cast<std::size_t>(pc.i1 - pc.i0) * 6;
   mesh->positions.reserve(vertices);
@@ -364,11 +364,7 @@ engine::MeshDataRef Terrain::PieceMesh(const std::vector<float>& heights, int k,
 
 engine::MeshDataRef Terrain::FarPieceMesh(const std::vector<float>& heights, int k, float piece) const {
   const Piece pc = PieceOf(heights, k, piece);
-  const float cell = pc.g.cell;
-  const int nx = pc.g.nx;
-  auto at = [&](int i, int j) {
-    return vec3(min_.x + i * cell, heights[static_cast<std::size_t>(j * (nx + 1) + i)], min_.y + j * cell);
-  };
+  auto at = [&](int i, int j) { return GridPoint(heights, pc.g, i, j); };
   auto mesh = std::make_shared<engine::MeshData>();
   // Cells of two grid lines a side. A side on the piece's edge keeps every grid point on it, so the edge is
   // the one a fine neighbour draws and no crack opens between them; the cell is then a fan from a corner

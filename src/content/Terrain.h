@@ -91,6 +91,7 @@ class Terrain {
     int i0, j0, i1, j1;  // its grid lines, [i0, i1] by [j0, j1]
   };
   Piece PieceOf(const std::vector<float>& heights, int k, float piece) const;
+  glm::vec3 GridPoint(const std::vector<float>& heights, const Grid& g, int i, int j) const;
   void AddTriangle(engine::MeshData& mesh, const std::array<glm::vec3, 3>& tri, float shade) const;
   float Natural(float x, float z) const;
   float SideOfLine(float x, float z) const;
