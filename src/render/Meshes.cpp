@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
+#include <utility>
 
 #include "platform/splines/Spline.h"
 
@@ -21,7 +22,10 @@ struct Builder {
     const float len = glm::length(n);
     if (len < 1e-9f) return;
     n /= len;
-    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
+      n = -n;
+      std::swap(b, c);
+    }
     for (const vec3& p : {a, b, c}) v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.r, color.g, color.b});
   }
   void Quad(vec3 a, vec3 b, vec3 c, vec3 d, vec3 inside, vec3 color) {

@@ -31,7 +31,7 @@ std::vector<PackedVertex> Pack(const std::vector<float>& vertices);
 // The normal a packed vertex carries, as the GPU reads it back.
 glm::vec3 UnpackNormal(std::uint32_t normal);
 
-// In the object's space, white: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
+// In the object's space, white, every triangle wound to face out (as CustomMesh reads a winding): Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
 // Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y.
 std::vector<float> PrimitiveMesh(engine::MeshRenderer::Primitive primitive);
 // A custom shape as it is: each triangle's normal is cross(b - a, c - a), so a triangle faces the side

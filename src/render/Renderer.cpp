@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 #include <string>
@@ -298,6 +299,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     float distance;
     bool casts;
     float nearest = 0;  // of the items of its mesh and queue, the distance of the nearest
+    bool mirrored = false;  // turned inside out by its model matrix: its faces wind the other way
   };
   std::vector<Item> items, casters;
 
@@ -407,7 +409,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
                     m ? EmissionOf(*m) : vec4(0.0f),
                     m ? m->renderQueue : 2000,
                     glm::length(centre - camPos),
-                    r->castShadows && r->primitive != Primitive::Plane && r->primitive != Primitive::Ribbon};
+                    r->castShadows && r->primitive != Primitive::Plane && r->primitive != Primitive::Ribbon,
+                    0.0f,
+                    glm::determinant(glm::mat3(model)) < 0};
     const bool opaque = item.queue < 3000 && item.color.a >= 0.999f;
     if (shadows && opaque && item.casts && glm::length(centre - camPos) < reach + 2 * lightRadius &&
         castsIntoMap(centre, radius))
@@ -434,9 +438,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     if (a.queue != b.queue) return a.queue < b.queue;
     if (ba) return a.distance > b.distance;
     if (a.nearest != b.nearest) return a.nearest < b.nearest;
-    return a.mesh < b.mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.mirrored < b.mirrored;
   });
-  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+  });
   std::vector<float> instances;
   instances.reserve((items.size() + casters.size()) * kInstanceFloats);
   auto pack = [&](const std::vector<Item>& list) {
@@ -452,15 +459,19 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                GL_STREAM_DRAW);
-  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list.
-  auto eachRun = [&](const std::vector<Item>& list, std::size_t base, auto&& draw) {
+  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list. Back faces are culled:
+  // a shape's outside runs clockwise on the screen, the eye's flipped z not turning it as the sun's view
+  // does, and a mirrored instance the other way again.
+  auto eachRun = [&](const std::vector<Item>& list, std::size_t base, bool sunView, auto&& draw) {
     for (std::size_t first = 0; first < list.size();) {
+      const Item& run = list[first];
       std::size_t end = first + 1;
-      if (!blended(list[first]))
-        while (end < list.size() && list[end].mesh == list[first].mesh && list[end].queue == list[first].queue &&
-               !blended(list[end]))
+      if (!blended(run))
+        while (end < list.size() && list[end].mesh == run.mesh && list[end].queue == run.queue &&
+               list[end].mirrored == run.mirrored && !blended(list[end]))
           ++end;
-      draw(list[first], base + first, end - first);
+      glFrontFace(run.mirrored != sunView ? GL_CCW : GL_CW);
+      draw(run, base + first, end - first);
       first = end;
     }
   };
@@ -471,11 +482,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    eachRun(casters, items.size(), [&](const Item& i, std::size_t first, std::size_t count) {
+    eachRun(casters, items.size(), true, [&](const Item& i, std::size_t first, std::size_t count) {
       glBindVertexArray(i.mesh->vao);
       PointInstances(first * kInstanceFloats);
       glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
@@ -488,7 +500,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
 
   // The scene.
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
   // The program with the fewest lights that has room for these; the slots left over shine no colour.
   std::size_t lit = 0;
   while (shaders::kLightCounts[lit] < lampCount) ++lit;
@@ -523,7 +535,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   }
   auto firstBlended = std::find_if(items.begin(), items.end(), blended);
   const std::vector<Item> opaque(items.begin(), firstBlended);
-  eachRun(opaque, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+  eachRun(opaque, 0, false, [&](const Item& i, std::size_t first, std::size_t count) {
     glBindVertexArray(i.mesh->vao);
     PointInstances(first * kInstanceFloats);
     glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
@@ -534,6 +546,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);  // the sky and the billboards are wound any way
   glUseProgram(skyProgram_);
   glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
   glUniform3fv(Uniform(skyProgram_, "uSky"), 1, glm::value_ptr(vec3(sky)));
@@ -621,8 +634,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   drawPuffs(data, false);
 
   if (firstBlended != items.end()) {
+    glEnable(GL_CULL_FACE);
     glUseProgram(program_);
-    eachRun(items, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+    eachRun(items, 0, false, [&](const Item& i, std::size_t first, std::size_t count) {
       if (!blended(i)) return;
       glBindVertexArray(i.mesh->vao);
       PointInstances(first * kInstanceFloats);
@@ -634,6 +648,8 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 }  // namespace render
