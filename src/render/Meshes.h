@@ -40,5 +40,8 @@ std::vector<float> CustomMesh(const engine::MeshData& mesh);
 // The track of an initialised spline between two distances along it, in world space: `ballast`-coloured
 // bed 3.2 wide, sleepers every 1.2 units, two rails 1.5 apart. Pieces cut at any distances join up.
 std::vector<float> TrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
+// The same track as it is seen from afar, a fifth of the triangles: the bed, the sleepers' colour blended
+// into its middle, and the rails' tops.
+std::vector<float> FarTrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
 
 }  // namespace render

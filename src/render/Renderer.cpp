@@ -40,6 +40,9 @@ constexpr float kLeastPixels = 0.6f;  // the radius on screen below which a shap
 // The shadow map (SceneQuality) spans a circle fitted round the view up to kShadowReach metres ahead; the
 // filter hides its texels.
 constexpr float kShadowReach = 60.0f;
+// Past this many metres the sleepers are under a pixel apart from a cab's height and only shimmer; the
+// track is drawn plain (Meshes.h FarTrackMesh).
+constexpr float kTrackDetail = 100.0f;
 
 vec4 ColorOf(const engine::Material& m) {
   if (m.HasColor("_Color")) return m.GetColor("_Color");
@@ -119,7 +122,7 @@ Renderer::~Renderer() {
   for (auto& [k, m] : primitives_) Free(m);
   for (auto& [k, c] : customs_) Free(c.mesh);
   for (auto& [k, t] : tracks_)
-    for (TrackPiece& piece : t.pieces) Free(piece.mesh);
+    for (TrackPiece& piece : t.pieces) Free(piece);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteBuffers(1, &instanceVbo_);
@@ -188,6 +191,11 @@ void Renderer::Free(Mesh& m) {
   if (m.vbo) glDeleteBuffers(1, &m.vbo);
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
   m = {};
+}
+
+void Renderer::Free(TrackPiece& piece) {
+  Free(piece.mesh);
+  Free(piece.far);
 }
 
 // Points the bound mesh's instance attributes at the instances from `firstFloat` of the instance buffer.
@@ -352,33 +360,37 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     track.seen = true;
     const std::uint64_t version = s->transform().worldVersion();
     if (track.length != s->Length() || track.version != version || track.pieces.empty()) {
-      for (TrackPiece& piece : track.pieces) Free(piece.mesh);
+      for (TrackPiece& piece : track.pieces) Free(piece);
       track.pieces.clear();
       constexpr float kPiece = 40.0f;
       const float length = static_cast<float>(s->Length());
       for (float from = 0; from < length || track.pieces.empty(); from += kPiece) {
-        const std::vector<float> v = TrackMesh(*s, vec3(ballast), from, std::min(from + kPiece, length));
+        const float to = std::min(from + kPiece, length);
+        const std::vector<float> v = TrackMesh(*s, vec3(ballast), from, to);
         vec3 lo(1e30f), hi(-1e30f);
         for (std::size_t i = 0; i + 2 < v.size(); i += kFloatsPerVertex) {
           lo = glm::min(lo, vec3(v[i], v[i + 1], v[i + 2]));
           hi = glm::max(hi, vec3(v[i], v[i + 1], v[i + 2]));
         }
         if (v.empty()) lo = hi = vec3(0.0f);
-        track.pieces.push_back({Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
+        track.pieces.push_back(
+            {Upload(v), Upload(FarTrackMesh(*s, vec3(ballast), from, to)), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
       }
       track.length = s->Length();
       track.version = version;
     }
     for (const TrackPiece& piece : track.pieces)
-      if (inView(piece.center, piece.radius))
-        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), vec4(0.0f), queue,
-                         glm::length(piece.center - camPos), false});
+      if (inView(piece.center, piece.radius)) {
+        const float distance = glm::length(piece.center - camPos);
+        items.push_back({distance - piece.radius > kTrackDetail ? &piece.far : &piece.mesh, glm::mat4(1.0f),
+                         vec4(1, 1, 1, ballast.a), vec4(0.0f), queue, distance, false});
+      }
   }
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.seen) {
       ++it;
     } else {
-      for (TrackPiece& piece : it->second.pieces) Free(piece.mesh);
+      for (TrackPiece& piece : it->second.pieces) Free(piece);
       it = tracks_.erase(it);
     }
   }

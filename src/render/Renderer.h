@@ -57,9 +57,9 @@ class Renderer {
     int count = 0;
   };
   // A track in pieces a few tens of units long, each with a bounding sphere, so what is behind the camera
-  // or lost in the fog is not drawn.
+  // or lost in the fog is not drawn; far off, a plainer make of it.
   struct TrackPiece {
-    Mesh mesh;
+    Mesh mesh, far;
     glm::vec3 center{0.0f};
     float radius = 0;
   };
@@ -80,6 +80,7 @@ class Renderer {
   const Custom& CustomOf(engine::MeshRenderer& r);
   Mesh Upload(const std::vector<float>& vertices);
   void Free(Mesh& m);
+  void Free(TrackPiece& piece);
   void PointInstances(std::size_t firstFloat);
   int Uniform(unsigned program, const char* name) const;
 
