@@ -154,60 +154,59 @@ vec3 SideAt(const splines::Spline& spline, float d) {
   const vec3 s = glm::cross(vec3(0, 1, 0), spline.TangentAtDistance(d));
   return glm::length(s) < 1e-4f ? vec3(1, 0, 0) : glm::normalize(s);
 }
-const vec3 kRail(0.62f, 0.62f, 0.66f), kSleeper(0.42f, 0.29f, 0.18f);
+const vec3 kUp(0, 1, 0), kRail(0.62f, 0.62f, 0.66f), kSleeper(0.42f, 0.29f, 0.18f);
+
+// A slice of the line between two distances: its ends' middles and sides.
+struct Slice {
+  vec3 p0, p1, s0, s1;
+  // A strip across the slice from `a` to `c` of the way to the side, `height` above the line, facing up.
+  void Strip(Builder& b, float a, float c, float height, vec3 colour) const {
+    b.Quad(p0 + a * s0 + height * kUp, p1 + a * s1 + height * kUp, p1 + c * s1 + height * kUp,
+           p0 + c * s0 + height * kUp, (p0 + p1) * 0.5f - kUp, colour);
+  }
+};
+// The line from `from` to `to` (clamped to it) in slices of about `step`.
+template <typename F>
+void EachSlice(const splines::Spline& spline, float& from, float& to, float step, F&& f) {
+  const float length = spline.Length();
+  from = std::clamp(from, 0.0f, length);
+  to = std::clamp(to, from, length);
+  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / step)));
+  for (int i = 0; i < steps; ++i) {
+    const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
+    f(Slice{spline.PositionAtDistance(d0), spline.PositionAtDistance(d1), SideAt(spline, d0), SideAt(spline, d1)});
+  }
+}
 }  // namespace
 
 std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
   Builder b;
-  const float length = spline.Length();
-  from = std::clamp(from, 0.0f, length);
-  to = std::clamp(to, from, length);
-  const vec3 up(0, 1, 0);
-  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 2.0f)));
-  for (int i = 0; i < steps; ++i) {
-    const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
-    const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
-    const vec3 s0 = SideAt(spline, d0), s1 = SideAt(spline, d1);
-    const vec3 below = (p0 + p1) * 0.5f - up;
-    b.Quad(p0 - 1.6f * s0 - 0.02f * up, p1 - 1.6f * s1 - 0.02f * up, p1 + 1.6f * s1 - 0.02f * up,
-           p0 + 1.6f * s0 - 0.02f * up, below, ballast);
+  EachSlice(spline, from, to, 2.0f, [&](const Slice& s) {
+    s.Strip(b, -1.6f, 1.6f, -0.02f, ballast);
     for (float side : {-0.75f, 0.75f}) {
-      const vec3 a = p0 + side * s0 + 0.17f * up, c = p1 + side * s1 + 0.17f * up;
-      b.Bar((a + c) * 0.5f, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), kRail);
+      const vec3 a = s.p0 + side * s.s0 + 0.17f * kUp, c = s.p1 + side * s.s1 + 0.17f * kUp;
+      b.Bar((a + c) * 0.5f, (c - a) * 0.5f, 0.07f * kUp, 0.05f * glm::normalize(s.s0 + s.s1), kRail);
     }
-  }
+  });
   // Sleepers every 1.2 from 0.3 along the whole line, whichever piece they fall in.
   for (float d = 0.3f + 1.2f * std::ceil(std::max(0.0f, from - 0.3f) / 1.2f); d < to; d += 1.2f) {
     const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = SideAt(spline, d);
-    b.Bar(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, kSleeper);
+    b.Bar(p + 0.05f * kUp, 1.2f * s, 0.06f * kUp, 0.16f * t, kSleeper);
   }
   return b.v;
 }
 
 std::vector<float> FarTrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
   Builder b;
-  const float length = spline.Length();
-  from = std::clamp(from, 0.0f, length);
-  to = std::clamp(to, from, length);
-  const vec3 up(0, 1, 0);
   // Seen low along the line, the sleepers' fronts hide most of the ballast between them.
   const vec3 middle = glm::mix(ballast, kSleeper, 0.75f);
-  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 4.0f)));
-  for (int i = 0; i < steps; ++i) {
-    const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
-    const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
-    const vec3 s0 = SideAt(spline, d0), s1 = SideAt(spline, d1);
-    const vec3 below = (p0 + p1) * 0.5f - up;
-    auto strip = [&](float a, float c, float height, vec3 colour) {
-      b.Quad(p0 + a * s0 + height * up, p1 + a * s1 + height * up, p1 + c * s1 + height * up,
-             p0 + c * s0 + height * up, below, colour);
-    };
-    strip(-1.6f, -1.2f, -0.02f, ballast);
-    strip(-1.2f, 1.2f, -0.02f, middle);
-    strip(1.2f, 1.6f, -0.02f, ballast);
+  EachSlice(spline, from, to, 4.0f, [&](const Slice& s) {
+    s.Strip(b, -1.6f, -1.2f, -0.02f, ballast);
+    s.Strip(b, -1.2f, 1.2f, -0.02f, middle);
+    s.Strip(b, 1.2f, 1.6f, -0.02f, ballast);
     // A rail's top and the side one sees of it, as one strip.
-    for (float side : {-0.75f, 0.75f}) strip(side - 0.08f, side + 0.08f, 0.24f, kRail);
-  }
+    for (float side : {-0.75f, 0.75f}) s.Strip(b, side - 0.08f, side + 0.08f, 0.24f, kRail);
+  });
   return b.v;
 }
 
