@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/matrix.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <string>
 #include <utility>
 
@@ -471,9 +471,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                GL_STREAM_DRAW);
-  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list. Back faces are culled:
-  // a shape's outside runs clockwise on the screen, the eye's flipped z not turning it as the sun's view
-  // does, and a mirrored instance the other way again.
+  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list. Back faces are culled.
+  // The eye's view flips z and the sun's does not, so a shape's outside runs clockwise on the screen and
+  // counter-clockwise in the sun's map; a mirrored instance's the other way round in each.
   auto eachRun = [&](const std::vector<Item>& list, std::size_t base, bool sunView, auto&& draw) {
     for (std::size_t first = 0; first < list.size();) {
       const Item& run = list[first];
