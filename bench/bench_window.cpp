@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -216,8 +217,11 @@ void BM_HiddenWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HiddenWindowFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-double g_levelPeak = 0, g_slowestMs = 0;
-int g_levelPeakLevel = 0, g_slowestLevel = 0;
+double g_levelPeak = 0;
+int g_levelPeakLevel = 0;
+// Each level's frame from its last run, the one reported: the library's first, shorter runs of a
+// benchmark are only its estimate of how many iterations to time.
+std::map<int, double> g_levelFrameMs;
 
 // The game's own gameplay scene, level N with the first train, driven by the autopilot: what a player's
 // window draws (every model, the grass, the HUD), from ten seconds in.
@@ -249,10 +253,7 @@ void BM_GameLevelFrame(benchmark::State& state) {
     const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     const double frameMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count() / frames;
-    if (frameMs > g_slowestMs) {
-      g_slowestMs = frameMs;
-      g_slowestLevel = level;
-    }
+    g_levelFrameMs[level] = frameMs;
     state.counters["all_threads_cpu_ms"] = (ProcessSeconds() - cpuBefore) * 1e3 / frames;
     state.counters["load"] = Load();
     state.counters["objects"] = static_cast<double>(world.objectCount());
@@ -331,10 +332,12 @@ int main(int argc, char** argv) {
         "%s: window frame %.2f ms (%.0f fps), the same frame with nothing in view %.2f ms; ratio %.2fx; peak memory "
         "%.0f MB\n",
         g_renderer.c_str(), g_windowMs, 1e3 / g_windowMs, g_floorMs, g_ratio, g_peak);
-  if (g_levelPeakLevel > 0)
+  const auto slowest = std::max_element(g_levelFrameMs.begin(), g_levelFrameMs.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (g_levelPeakLevel > 0 && slowest != g_levelFrameMs.end())
     std::printf(
         "game levels: slowest frame %.1f ms (level %d), aim <= 16.7 ms; peak memory %.0f MB at most (level %d), aim "
         "<= 200 MB\n",
-        g_slowestMs, g_slowestLevel, g_levelPeak, g_levelPeakLevel);
+        slowest->second, slowest->first, g_levelPeak, g_levelPeakLevel);
   return 0;
 }

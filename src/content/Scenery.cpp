@@ -22,9 +22,10 @@ using glm::vec2;
 using glm::vec3;
 
 constexpr float kPiece = 240.0f;  // metres of ground a scenery mesh covers
-// Fog depth (distance times density) past which a piece of ground is drawn coarse: about a tenth of its
-// colour is left there, too little for the coarse piece's rounder hills to show.
-constexpr float kFarHaze = 1.5f;
+// Fog depth (distance times density) past which a piece of ground is drawn coarse: about half its colour
+// is left there, and a cell of 20 m or more seen from 300 m or more looks as the four it stands for
+// (screenshots of every level came out alike; the far ground is most of a frame's vertices).
+constexpr float kFarHaze = 0.8f;
 // Past this the fog has left under 1% of the ground's colour, and the ground is much the fog's colour there
 // anyway, so what is left of it would not show against the sky.
 constexpr float kGoneHaze = 2.2f;

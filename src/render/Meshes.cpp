@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/packing.hpp>
+#include <utility>
 
 #include "platform/splines/Spline.h"
 
@@ -21,7 +22,10 @@ struct Builder {
     const float len = glm::length(n);
     if (len < 1e-9f) return;
     n /= len;
-    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
+      n = -n;
+      std::swap(b, c);
+    }
     for (const vec3& p : {a, b, c}) v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.r, color.g, color.b});
   }
   void Quad(vec3 a, vec3 b, vec3 c, vec3 d, vec3 inside, vec3 color) {
@@ -144,37 +148,65 @@ glm::vec3 UnpackNormal(std::uint32_t n) {
   return {UnpackSigned10(n), UnpackSigned10(n >> 10), UnpackSigned10(n >> 20)};
 }
 
-std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
-  Builder b;
+namespace {
+// Across the line at `d`, level.
+vec3 SideAt(const splines::Spline& spline, float d) {
+  const vec3 s = glm::cross(vec3(0, 1, 0), spline.TangentAtDistance(d));
+  return glm::length(s) < 1e-4f ? vec3(1, 0, 0) : glm::normalize(s);
+}
+const vec3 kUp(0, 1, 0), kRail(0.62f, 0.62f, 0.66f), kSleeper(0.42f, 0.29f, 0.18f);
+
+// A slice of the line between two distances: its ends' middles and sides.
+struct Slice {
+  vec3 p0, p1, s0, s1;
+  // A strip across the slice from `a` to `c` of the way to the side, `height` above the line, facing up.
+  void Strip(Builder& b, float a, float c, float height, vec3 colour) const {
+    b.Quad(p0 + a * s0 + height * kUp, p1 + a * s1 + height * kUp, p1 + c * s1 + height * kUp,
+           p0 + c * s0 + height * kUp, (p0 + p1) * 0.5f - kUp, colour);
+  }
+};
+// The line from `from` to `to` (clamped to it) in slices of about `step`.
+template <typename F>
+void EachSlice(const splines::Spline& spline, float& from, float& to, float step, F&& f) {
   const float length = spline.Length();
   from = std::clamp(from, 0.0f, length);
   to = std::clamp(to, from, length);
-  const vec3 up(0, 1, 0);
-  const vec3 rail(0.62f, 0.62f, 0.66f), sleeper(0.42f, 0.29f, 0.18f);
-  auto sideAt = [&](float d) {
-    vec3 t = spline.TangentAtDistance(d);
-    vec3 s = glm::cross(up, t);
-    if (glm::length(s) < 1e-4f) s = vec3(1, 0, 0);
-    return glm::normalize(s);
-  };
-  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / 2.0f)));
+  const int steps = std::max(1, static_cast<int>(std::ceil((to - from) / step)));
   for (int i = 0; i < steps; ++i) {
     const float d0 = from + (to - from) * i / steps, d1 = from + (to - from) * (i + 1) / steps;
-    const vec3 p0 = spline.PositionAtDistance(d0), p1 = spline.PositionAtDistance(d1);
-    const vec3 s0 = sideAt(d0), s1 = sideAt(d1);
-    const vec3 below = (p0 + p1) * 0.5f - up;
-    b.Quad(p0 - 1.6f * s0 - 0.02f * up, p1 - 1.6f * s1 - 0.02f * up, p1 + 1.6f * s1 - 0.02f * up,
-           p0 + 1.6f * s0 - 0.02f * up, below, ballast);
-    for (float side : {-0.75f, 0.75f}) {
-      const vec3 a = p0 + side * s0 + 0.17f * up, c = p1 + side * s1 + 0.17f * up;
-      b.Bar((a + c) * 0.5f, (c - a) * 0.5f, 0.07f * up, 0.05f * glm::normalize(s0 + s1), rail);
-    }
+    f(Slice{spline.PositionAtDistance(d0), spline.PositionAtDistance(d1), SideAt(spline, d0), SideAt(spline, d1)});
   }
+}
+}  // namespace
+
+std::vector<float> TrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
+  Builder b;
+  EachSlice(spline, from, to, 2.0f, [&](const Slice& s) {
+    s.Strip(b, -1.6f, 1.6f, -0.02f, ballast);
+    for (float side : {-0.75f, 0.75f}) {
+      const vec3 a = s.p0 + side * s.s0 + 0.17f * kUp, c = s.p1 + side * s.s1 + 0.17f * kUp;
+      b.Bar((a + c) * 0.5f, (c - a) * 0.5f, 0.07f * kUp, 0.05f * glm::normalize(s.s0 + s.s1), kRail);
+    }
+  });
   // Sleepers every 1.2 from 0.3 along the whole line, whichever piece they fall in.
   for (float d = 0.3f + 1.2f * std::ceil(std::max(0.0f, from - 0.3f) / 1.2f); d < to; d += 1.2f) {
-    const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = sideAt(d);
-    b.Bar(p + 0.05f * up, 1.2f * s, 0.06f * up, 0.16f * t, sleeper);
+    const vec3 p = spline.PositionAtDistance(d), t = glm::normalize(spline.TangentAtDistance(d)), s = SideAt(spline, d);
+    b.Bar(p + 0.05f * kUp, 1.2f * s, 0.06f * kUp, 0.16f * t, kSleeper);
   }
+  return b.v;
+}
+
+std::vector<float> FarTrackMesh(const splines::Spline& spline, vec3 ballast, float from, float to) {
+  Builder b;
+  // Seen low along the line, the sleepers' fronts hide most of the ballast between them.
+  const vec3 middle = glm::mix(ballast, kSleeper, 0.75f);
+  EachSlice(spline, from, to, 4.0f, [&](const Slice& s) {
+    s.Strip(b, -1.6f, -1.2f, -0.02f, ballast);
+    s.Strip(b, -1.2f, 1.2f, -0.02f, middle);
+    s.Strip(b, 1.2f, 1.6f, -0.02f, ballast);
+    // A rail's top and the side one sees of it, as one strip.
+    for (float side : {-0.75f, 0.75f}) s.Strip(b, side - 0.08f, side + 0.08f, 0.24f, kRail);
+  });
   return b.v;
 }
 

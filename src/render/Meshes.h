@@ -31,7 +31,7 @@ std::vector<PackedVertex> Pack(const std::vector<float>& vertices);
 // The normal a packed vertex carries, as the GPU reads it back.
 glm::vec3 UnpackNormal(std::uint32_t normal);
 
-// In the object's space, white: Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
+// In the object's space, white, every triangle wound to face out (as CustomMesh reads a winding): Box 1 x 1 x 1; Cylinder radius 0.5, height 2 along y; Sphere radius 0.5;
 // Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y.
 std::vector<float> PrimitiveMesh(engine::MeshRenderer::Primitive primitive);
 // A custom shape as it is: each triangle's normal is cross(b - a, c - a), so a triangle faces the side
@@ -40,5 +40,8 @@ std::vector<float> CustomMesh(const engine::MeshData& mesh);
 // The track of an initialised spline between two distances along it, in world space: `ballast`-coloured
 // bed 3.2 wide, sleepers every 1.2 units, two rails 1.5 apart. Pieces cut at any distances join up.
 std::vector<float> TrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
+// The same track as it is seen from afar, a fifth of the triangles: the bed, the sleepers' colour blended
+// into its middle, and the rails' tops.
+std::vector<float> FarTrackMesh(const splines::Spline& spline, glm::vec3 ballast, float from, float to);
 
 }  // namespace render

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,9 @@ constexpr float kLeastPixels = 0.6f;  // the radius on screen below which a shap
 // The shadow map (SceneQuality) spans a circle fitted round the view up to kShadowReach metres ahead; the
 // filter hides its texels.
 constexpr float kShadowReach = 60.0f;
+// Past this many metres the sleepers are under a pixel apart from a cab's height and only shimmer; the
+// track is drawn plain (Meshes.h FarTrackMesh).
+constexpr float kTrackDetail = 100.0f;
 
 vec4 ColorOf(const engine::Material& m) {
   if (m.HasColor("_Color")) return m.GetColor("_Color");
@@ -118,7 +122,7 @@ Renderer::~Renderer() {
   for (auto& [k, m] : primitives_) Free(m);
   for (auto& [k, c] : customs_) Free(c.mesh);
   for (auto& [k, t] : tracks_)
-    for (TrackPiece& piece : t.pieces) Free(piece.mesh);
+    for (TrackPiece& piece : t.pieces) Free(piece);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteBuffers(1, &instanceVbo_);
@@ -187,6 +191,11 @@ void Renderer::Free(Mesh& m) {
   if (m.vbo) glDeleteBuffers(1, &m.vbo);
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
   m = {};
+}
+
+void Renderer::Free(TrackPiece& piece) {
+  Free(piece.mesh);
+  Free(piece.far);
 }
 
 // Points the bound mesh's instance attributes at the instances from `firstFloat` of the instance buffer.
@@ -298,6 +307,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     float distance;
     bool casts;
     float nearest = 0;  // of the items of its mesh and queue, the distance of the nearest
+    bool mirrored = false;  // turned inside out by its model matrix: its faces wind the other way
   };
   std::vector<Item> items, casters;
 
@@ -350,33 +360,37 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     track.seen = true;
     const std::uint64_t version = s->transform().worldVersion();
     if (track.length != s->Length() || track.version != version || track.pieces.empty()) {
-      for (TrackPiece& piece : track.pieces) Free(piece.mesh);
+      for (TrackPiece& piece : track.pieces) Free(piece);
       track.pieces.clear();
       constexpr float kPiece = 40.0f;
       const float length = static_cast<float>(s->Length());
       for (float from = 0; from < length || track.pieces.empty(); from += kPiece) {
-        const std::vector<float> v = TrackMesh(*s, vec3(ballast), from, std::min(from + kPiece, length));
+        const float to = std::min(from + kPiece, length);
+        const std::vector<float> v = TrackMesh(*s, vec3(ballast), from, to);
         vec3 lo(1e30f), hi(-1e30f);
         for (std::size_t i = 0; i + 2 < v.size(); i += kFloatsPerVertex) {
           lo = glm::min(lo, vec3(v[i], v[i + 1], v[i + 2]));
           hi = glm::max(hi, vec3(v[i], v[i + 1], v[i + 2]));
         }
         if (v.empty()) lo = hi = vec3(0.0f);
-        track.pieces.push_back({Upload(v), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
+        track.pieces.push_back(
+            {Upload(v), Upload(FarTrackMesh(*s, vec3(ballast), from, to)), (lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
       }
       track.length = s->Length();
       track.version = version;
     }
     for (const TrackPiece& piece : track.pieces)
-      if (inView(piece.center, piece.radius))
-        items.push_back({&piece.mesh, glm::mat4(1.0f), vec4(1, 1, 1, ballast.a), vec4(0.0f), queue,
-                         glm::length(piece.center - camPos), false});
+      if (inView(piece.center, piece.radius)) {
+        const float distance = glm::length(piece.center - camPos);
+        items.push_back({distance - piece.radius > kTrackDetail ? &piece.far : &piece.mesh, glm::mat4(1.0f),
+                         vec4(1, 1, 1, ballast.a), vec4(0.0f), queue, distance, false});
+      }
   }
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.seen) {
       ++it;
     } else {
-      for (TrackPiece& piece : it->second.pieces) Free(piece.mesh);
+      for (TrackPiece& piece : it->second.pieces) Free(piece);
       it = tracks_.erase(it);
     }
   }
@@ -407,7 +421,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
                     m ? EmissionOf(*m) : vec4(0.0f),
                     m ? m->renderQueue : 2000,
                     glm::length(centre - camPos),
-                    r->castShadows && r->primitive != Primitive::Plane && r->primitive != Primitive::Ribbon};
+                    r->castShadows && r->primitive != Primitive::Plane && r->primitive != Primitive::Ribbon,
+                    0.0f,
+                    glm::determinant(glm::mat3(model)) < 0};
     const bool opaque = item.queue < 3000 && item.color.a >= 0.999f;
     if (shadows && opaque && item.casts && glm::length(centre - camPos) < reach + 2 * lightRadius &&
         castsIntoMap(centre, radius))
@@ -434,9 +450,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     if (a.queue != b.queue) return a.queue < b.queue;
     if (ba) return a.distance > b.distance;
     if (a.nearest != b.nearest) return a.nearest < b.nearest;
-    return a.mesh < b.mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.mirrored < b.mirrored;
   });
-  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  std::stable_sort(casters.begin(), casters.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+  });
   std::vector<float> instances;
   instances.reserve((items.size() + casters.size()) * kInstanceFloats);
   auto pack = [&](const std::vector<Item>& list) {
@@ -452,15 +471,19 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                GL_STREAM_DRAW);
-  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list.
-  auto eachRun = [&](const std::vector<Item>& list, std::size_t base, auto&& draw) {
+  // Runs of one mesh (and, for blended ones, one each), as [first, end) into a list. Back faces are culled.
+  // The eye's view flips z and the sun's does not, so a shape's outside runs clockwise on the screen and
+  // counter-clockwise in the sun's map; a mirrored instance's the other way round in each.
+  auto eachRun = [&](const std::vector<Item>& list, std::size_t base, bool sunView, auto&& draw) {
     for (std::size_t first = 0; first < list.size();) {
+      const Item& run = list[first];
       std::size_t end = first + 1;
-      if (!blended(list[first]))
-        while (end < list.size() && list[end].mesh == list[first].mesh && list[end].queue == list[first].queue &&
-               !blended(list[end]))
+      if (!blended(run))
+        while (end < list.size() && list[end].mesh == run.mesh && list[end].queue == run.queue &&
+               list[end].mirrored == run.mirrored && !blended(list[end]))
           ++end;
-      draw(list[first], base + first, end - first);
+      glFrontFace(run.mirrored != sunView ? GL_CCW : GL_CW);
+      draw(run, base + first, end - first);
       first = end;
     }
   };
@@ -471,11 +494,12 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(Uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    eachRun(casters, items.size(), [&](const Item& i, std::size_t first, std::size_t count) {
+    eachRun(casters, items.size(), true, [&](const Item& i, std::size_t first, std::size_t count) {
       glBindVertexArray(i.mesh->vao);
       PointInstances(first * kInstanceFloats);
       glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
@@ -488,7 +512,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
 
   // The scene.
   glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  glEnable(GL_CULL_FACE);
   // The program with the fewest lights that has room for these; the slots left over shine no colour.
   std::size_t lit = 0;
   while (shaders::kLightCounts[lit] < lampCount) ++lit;
@@ -523,7 +547,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   }
   auto firstBlended = std::find_if(items.begin(), items.end(), blended);
   const std::vector<Item> opaque(items.begin(), firstBlended);
-  eachRun(opaque, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+  eachRun(opaque, 0, false, [&](const Item& i, std::size_t first, std::size_t count) {
     glBindVertexArray(i.mesh->vao);
     PointInstances(first * kInstanceFloats);
     glDrawArraysInstanced(GL_TRIANGLES, 0, i.mesh->count, static_cast<GLsizei>(count));
@@ -534,6 +558,7 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   const vec3 horizon = settings.fog ? vec3(settings.fogColor) : glm::mix(vec3(sky), vec3(1.0f), 0.45f);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);  // the sky and the billboards are wound any way
   glUseProgram(skyProgram_);
   glUniformMatrix4fv(Uniform(skyProgram_, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
   glUniform3fv(Uniform(skyProgram_, "uSky"), 1, glm::value_ptr(vec3(sky)));
@@ -621,8 +646,9 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   drawPuffs(data, false);
 
   if (firstBlended != items.end()) {
+    glEnable(GL_CULL_FACE);
     glUseProgram(program_);
-    eachRun(items, 0, [&](const Item& i, std::size_t first, std::size_t count) {
+    eachRun(items, 0, false, [&](const Item& i, std::size_t first, std::size_t count) {
       if (!blended(i)) return;
       glBindVertexArray(i.mesh->vao);
       PointInstances(first * kInstanceFloats);
@@ -634,6 +660,8 @@ void Renderer::Draw(engine::World& world, int width, int height, double realTime
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 }  // namespace render

@@ -11,7 +11,8 @@
 // radius 0.5; Plane 10 x 10 facing +y; Ribbon a 1 x 1 strip facing +y, or the track of the spline on its
 // object; Custom the shape's own triangles (Render.h MeshData). A material's colour is its "_Color" (else "_Tint"), its light of its own "_EmissionColor"; a
 // render queue of 3000 or more, or alpha below 1, is drawn blended after the opaque queues. Everything
-// opaque but planes and the track casts a shadow.
+// opaque but planes and the track casts a shadow. Back faces are culled, in the sun's view too: a
+// triangle shows only on the side it is wound to face (Meshes.h), a mirrored shape still its outside.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +57,9 @@ class Renderer {
     int count = 0;
   };
   // A track in pieces a few tens of units long, each with a bounding sphere, so what is behind the camera
-  // or lost in the fog is not drawn.
+  // or lost in the fog is not drawn; far off, a plainer make of it.
   struct TrackPiece {
-    Mesh mesh;
+    Mesh mesh, far;
     glm::vec3 center{0.0f};
     float radius = 0;
   };
@@ -79,6 +80,7 @@ class Renderer {
   const Custom& CustomOf(engine::MeshRenderer& r);
   Mesh Upload(const std::vector<float>& vertices);
   void Free(Mesh& m);
+  void Free(TrackPiece& piece);
   void PointInstances(std::size_t firstFloat);
   int Uniform(unsigned program, const char* name) const;
 

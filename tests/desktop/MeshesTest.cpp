@@ -1,4 +1,4 @@
-// The shapes' geometry: faces lit from outside, sizes as documented, a track that follows its spline.
+// The shapes' geometry: faces lit and wound from outside, sizes as documented, a track that follows its spline.
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -18,7 +18,17 @@ glm::vec3 At(const std::vector<float>& v, std::size_t vertex, int offset) {
   return {f[0], f[1], f[2]};
 }
 
-TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
+// Triangles wound against their own normal: the renderer culls them from the side they are lit on.
+int WoundBackwards(const std::vector<float>& v) {
+  int n = 0;
+  for (std::size_t i = 0; i + 2 < v.size() / kFloatsPerVertex; i += 3) {
+    const glm::vec3 a = At(v, i, 0), b = At(v, i + 1, 0), c = At(v, i + 2, 0);
+    n += glm::dot(glm::cross(b - a, c - a), At(v, i, 3)) <= 0.0f;
+  }
+  return n;
+}
+
+TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitAndWoundFromOutside) {
   struct Case {
     P primitive;
     glm::vec3 extent;  // half size on each axis
@@ -33,6 +43,7 @@ TEST(MeshesTest, ShapesHaveTheirSizeAndFacesLitFromOutside) {
     SCOPED_TRACE(static_cast<int>(c.primitive));
     const auto v = render::PrimitiveMesh(c.primitive);
     ASSERT_EQ(v.size() % (3 * kFloatsPerVertex), 0u);
+    EXPECT_EQ(WoundBackwards(v), 0);
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (std::size_t i = 0; i < v.size() / kFloatsPerVertex; i += 3) {
       const glm::vec3 centre = (At(v, i, 0) + At(v, i + 1, 0) + At(v, i + 2, 0)) / 3.0f;
@@ -70,19 +81,25 @@ TEST(MeshesTest, TrackLiesAlongItsSplineAndFacesUp) {
   ASSERT_TRUE(spline->EnsureInitialized());
   const float length = static_cast<float>(spline->Length());
   const auto v = render::TrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, length);
-  ASSERT_FALSE(v.empty());
-  // Every vertex is within the bed's half width (and a little for the sleeper ends) of the line.
-  float worst = 0;
-  for (std::size_t i = 0; i < v.size() / kFloatsPerVertex; i += 5) {
-    const glm::vec3 p = At(v, i, 0);
-    float nearest = 1e9f;
-    for (float d = 0; d <= spline->Length(); d += 0.25f)
-      nearest = std::min(nearest, glm::length(glm::vec3(p.x, 0, p.z) - spline->PositionAtDistance(d)));
-    worst = std::max(worst, nearest);
+  const auto far = render::FarTrackMesh(*spline, {0.4f, 0.4f, 0.3f}, 0, length);
+  // Every vertex of either make is within the bed's half width (and a little for the sleeper ends) of the
+  // line, and every triangle wound as it faces.
+  for (const auto* mesh : {&v, &far}) {
+    ASSERT_FALSE(mesh->empty());
+    EXPECT_EQ(WoundBackwards(*mesh), 0);
+    float worst = 0;
+    for (std::size_t i = 0; i < mesh->size() / kFloatsPerVertex; i += 5) {
+      const glm::vec3 p = At(*mesh, i, 0);
+      float nearest = 1e9f;
+      for (float d = 0; d <= spline->Length(); d += 0.25f)
+        nearest = std::min(nearest, glm::length(glm::vec3(p.x, 0, p.z) - spline->PositionAtDistance(d)));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, 1.8f);
   }
-  EXPECT_LT(worst, 1.8f);
-  // Longer track, more of it.
+  // Longer track, more of it; from afar, much less.
   EXPECT_GT(v.size() / kFloatsPerVertex, static_cast<std::size_t>(spline->Length() / 1.2f) * 36);
+  EXPECT_LT(far.size() * 4, v.size());
   // Cut into pieces anywhere, the track keeps every sleeper once.
   auto sleepers = [](const std::vector<float>& mesh) {
     std::size_t n = 0;

@@ -22,6 +22,13 @@ using glm::vec4;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+desktop::WindowSettings Hidden() {
+  desktop::WindowSettings s;
+  s.hidden = true;
+  s.soundDevice = false;
+  return s;
+}
+
 engine::MaterialRef Paint(vec4 c, int queue = 2000) {
   auto m = std::make_shared<engine::Material>();
   m->SetColor("_Color", c);
@@ -104,12 +111,7 @@ TEST_F(RendererTest, YardWithStationSignalCraneAndABurst) {
   auto& particles = burst.AddComponent<engine::ParticleSystem>();
   particles.duration = 1.5f;
 
-  Window window([] {
-    desktop::WindowSettings s;
-    s.hidden = true;
-    s.soundDevice = false;
-    return s;
-  }());
+  Window window(Hidden());
   auto orange = [](int r, int g, int b) { return r > 200 && g > 60 && g < 160 && b < 80; };
   const double before = Share(Draw(window), orange);
   particles.Play();
@@ -129,9 +131,7 @@ TEST_F(RendererTest, AMultisampledFrameIsResolvedWithSoftenedEdges) {
   camera->transform().SetPosition({0, 0, 0});
   camera->transform().SetRotation(glm::angleAxis(glm::radians(10.0f), vec3(0, 0, 1)));  // slanted edges
   auto mixed = [&](int samples) {
-    desktop::WindowSettings s;
-    s.hidden = true;
-    s.soundDevice = false;
+    desktop::WindowSettings s = Hidden();
     s.samples = samples;
     Window window(s);
     const Picture p = Draw(window);
@@ -151,10 +151,7 @@ TEST_F(RendererTest, ALoopingEmitterKeepsAStreamOfPuffsGoing) {
   auto& smoke = chimney.AddComponent<engine::ParticleSystem>();
   smoke.loop = true;
   smoke.duration = 2.0f;
-  desktop::WindowSettings s;
-  s.hidden = true;
-  s.soundDevice = false;
-  Window window(s);
+  Window window(Hidden());
   auto grey = [](int r, int g, int b) { return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 110; };
   EXPECT_EQ(Share(Draw(window), grey), 0.0);
   smoke.Play();
@@ -172,12 +169,7 @@ TEST_F(RendererTest, DenseFogHidesFarObjectsInTheFogColour) {
   Shape(world, MeshRenderer::Primitive::Box, {0, 0, 200}, {60, 60, 1}, Paint({1, 0, 0, 1}));
   camera->transform().SetPosition({0, 0, 0});
   camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
-  Window window([] {
-    desktop::WindowSettings s;
-    s.hidden = true;
-    s.soundDevice = false;
-    return s;
-  }());
+  Window window(Hidden());
   const auto centre = [&] {
     const Picture p = Draw(window);
     return p.At(p.width / 2, p.height / 2);
@@ -199,12 +191,7 @@ TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
   world.renderSettings().fog = true;
   world.renderSettings().fogColor = {0.5f, 0.5f, 0.5f, 1};
   world.renderSettings().fogDensity = 0.01f;  // nothing left past 250
-  Window window([] {
-    desktop::WindowSettings s;
-    s.hidden = true;
-    s.soundDevice = false;
-    return s;
-  }());
+  Window window(Hidden());
   Draw(window);
   const int empty = window.sceneDrawCalls();
   const auto paint = Paint({0.8f, 0.2f, 0.2f, 1});
@@ -237,12 +224,7 @@ TEST_F(RendererTest, OnlyWhatTheCameraCanSeeIsDrawn) {
 TEST_F(RendererTest, AShapeGivenUpOnUploadIsStillDrawn) {
   camera->transform().SetPosition({0, 2, 0});
   camera->transform().SetRotation(glm::quat(1, 0, 0, 0));
-  Window window([] {
-    desktop::WindowSettings s;
-    s.hidden = true;
-    s.soundDevice = false;
-    return s;
-  }());
+  Window window(Hidden());
   auto wall = [](float x) {
     auto m = std::make_shared<engine::MeshData>();
     const vec3 a(x, -3, 20), b(x, 5, 20), c(x + 6, 5, 20), d(x + 6, -3, 20);
@@ -278,6 +260,64 @@ TEST_F(RendererTest, AShapeGivenUpOnUploadIsStillDrawn) {
   }
 }
 
+// Back faces are culled, so a shape's triangles show from the side they are wound to face; mirrored, a
+// shape still shows its outside. In the sun's view too: a roof facing the sun casts its shadow.
+TEST_F(RendererTest, ShapesShowOnlyTheSideTheirTrianglesFace) {
+  camera->transform().SetPosition({0, 2, 0});
+  camera->transform().SetRotation(glm::quat(1, 0, 0, 0));  // looking along +z
+  Window window(Hidden());
+  // A red square across the middle of the view, its corners a, b, c, d round clockwise as the camera sees
+  // them; reversed, it faces away.
+  auto wall = [](bool reversed) {
+    auto m = std::make_shared<engine::MeshData>();
+    const vec3 a(-3, -1, 20), b(-3, 5, 20), c(3, 5, 20), d(3, -1, 20);
+    m->positions = reversed ? std::vector<vec3>{a, c, b, a, d, c} : std::vector<vec3>{a, b, c, a, c, d};
+    m->colors.assign(6, vec3(0.9f, 0.1f, 0.1f));
+    return m;
+  };
+  auto redInTheMiddle = [](const Picture& p) {
+    const std::uint32_t c = p.At(p.width / 2, p.height / 2);
+    return int(c >> 16) > 120 && int((c >> 8) & 0xff) < 60;
+  };
+  struct Case {
+    const char* what;
+    bool reversed;
+    float xScale;
+    bool seen;
+  };
+  const Case cases[] = {{"facing the camera", false, 1, true},
+                        {"facing away", true, 1, false},
+                        {"facing the camera, mirrored", false, -1, true},
+                        {"facing away, mirrored", true, -1, false}};
+  for (const Case& c : cases) {
+    auto& o = world.CreateObject("Wall");
+    o.transform().SetLocalScale({c.xScale, 1, 1});
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.primitive = MeshRenderer::Primitive::Custom;
+    r.mesh = wall(c.reversed);
+    EXPECT_EQ(redInTheMiddle(Draw(window)), c.seen) << c.what;
+    world.Destroy(o);
+  }
+
+  // A roof over grey ground, seen from above; the sun shines on its top.
+  camera->transform().SetPosition({0, 14, -4});
+  camera->transform().SetRotation(glm::quatLookAtLH(glm::normalize(vec3(0, -1, 1)), vec3(0, 1, 0)));
+  Shape(world, MeshRenderer::Primitive::Plane, {0, 0, 10}, {4, 1, 4}, Paint({0.7f, 0.7f, 0.7f, 1}));
+  auto roof = std::make_shared<engine::MeshData>();
+  const vec3 a(-2, 3, 8), b(-2, 3, 12), c(2, 3, 12), d(2, 3, 8);
+  roof->positions = {a, b, c, a, c, d};
+  roof->colors.assign(6, vec3(0.2f, 0.4f, 0.9f));
+  auto& o = world.CreateObject("Roof");
+  auto& r = o.AddComponent<MeshRenderer>();
+  r.primitive = MeshRenderer::Primitive::Custom;
+  r.mesh = roof;
+  auto shade = [](int red, int g, int b) { return red < 110 && std::abs(red - g) < 12 && std::abs(g - b) < 12; };
+  const double shadowed = Share(Draw(window), shade);
+  r.castShadows = false;
+  const double unshadowed = Share(Draw(window), shade);
+  EXPECT_GT(shadowed, unshadowed + 0.002);  // the shadow is about 0.4% of the picture
+}
+
 // At night the lamps carry the picture: the ground under a lamp and ahead of a headlight is lit by them
 // and goes dark when they are switched off, a lit window shines in its own colour either way, and the
 // same lamps by day add nothing.
@@ -286,10 +326,7 @@ TEST(NightRendererTest, LampsAndHeadlightsLightTheNightAndLitWindowsShine) {
   ResetSharedState();
   engine::World world;
   world.BuildNow(desktop_test::BuildNightYard);
-  desktop::WindowSettings s;
-  s.hidden = true;
-  s.soundDevice = false;
-  Window window(s);
+  Window window(Hidden());
   auto draw = [&] {
     window.Step(world, kFrame);
     return window.Capture();
