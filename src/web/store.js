@@ -163,7 +163,10 @@ function sixAboardStoreLoad() {
         FS.writeFile(s.folder + "/" + name, bytes);
         names.push(name);
       }
-      if (names.includes("prefs.txt")) s.loaded = sixAboardStoreGeneration(FS.readFile(s.folder + "/prefs.txt"));
+      // A copy taken while the game was between its two renames holds only the backup, which is then the
+      // newest whole store and the one the game loads.
+      const main = ["prefs.txt", "prefs.txt.bak"].find((name) => names.includes(name));
+      if (main) s.loaded = sixAboardStoreGeneration(FS.readFile(s.folder + "/" + main));
       s.started = s.confirmed = s.loaded;
       console.log("store: IndexedDB \"" + s.database + "\" " +
                   (names.length ? "gave " + names.sort().join(", ") : "holds no progress yet") +

@@ -32,6 +32,10 @@ from cdp import Browser, BrowserError, Failure, Server, check, unmet  # noqa: E4
 STEP_TIMEOUT = 120
 # The store's generations as a reload cuts the page: the last the browser confirmed, the last begun.
 RELOAD_EXPRESSION = "{confirmed: sixAboardStore.confirmed, started: sixAboardStore.started}"
+# The store file the game loads: the main one, or the backup when a reload caught the game between its two
+# renames (main to backup, new to main).
+LOADED_STORE = ("FS.readFile(FS.analyzePath('/store/prefs.txt').exists ? '/store/prefs.txt' "
+                ": '/store/prefs.txt.bak')")
 
 
 def records(tab):
@@ -90,9 +94,10 @@ def reloads_during_writes(browser, page, reloads):
         m = re.search(r"\(generation (\d+)\)", loaded)
         generation = int(m.group(1)) if m else -1
         check(generation >= at["confirmed"],
-              f"reload {attempt}: loaded generation {generation}, but {at['confirmed']} had been confirmed")
+              f"reload {attempt}: loaded generation {generation}, but {at['confirmed']} had been confirmed "
+              f"(the page said: {loaded!r})")
         # What the game loaded, before it writes again: the store file in the page's folder.
-        churn = parse_store(tab.bytes_of("FS.readFile('/store/prefs.txt')"))[1].get("churn", 0)
+        churn = parse_store(tab.bytes_of(LOADED_STORE))[1].get("churn", 0)
         check(churn >= floor_churn, f"reload {attempt}: the saved value went back from {floor_churn} to {churn}")
         floor_generation, floor_churn = generation, churn
     tab.wait_console(r'^store: IndexedDB "six-aboard"', STEP_TIMEOUT)
