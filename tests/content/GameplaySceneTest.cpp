@@ -477,6 +477,17 @@ TEST(BrokenLevel, IsLeftEmptyAndReported) {
   EXPECT_EQ(Named(w, content::LayoutName(5))->transform().childCount(), 4 * 4) << "only placeholder boxes";
 }
 
+// A menu that has chosen level 8, then the gameplay scene, its levels read from `dir` in the background.
+void MenuChoosingLevel8ThenGameplay(engine::World& w, const std::filesystem::path& dir) {
+  w.SetBuildList({{"Menu",
+                   [](engine::World& world) {
+                     auto& gui = world.CreateObject("GUIManager").AddComponent<GUIManager>();
+                     content::SelectLevel(gui, 8);
+                     world.DontDestroyOnLoad(gui.gameObject());
+                   }},
+                  {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
+}
+
 // Loaded in the background, the scene reads only the chosen level's file: another level's broken file is
 // never read, and the chosen one's stops the load and the menu stays.
 TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
@@ -492,13 +503,7 @@ TEST(BrokenLevel, InABackgroundLoadIsReportedAtItsStep) {
     std::ofstream(dir / c.file, std::ios::trunc) << "{";
     ResetSharedState();
     engine::World w;
-    w.SetBuildList({{"Menu",
-                     [](engine::World& world) {
-                       auto& gui = world.CreateObject("GUIManager").AddComponent<GUIManager>();
-                       content::SelectLevel(gui, 8);
-                       world.DontDestroyOnLoad(gui.gameObject());
-                     }},
-                    {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
+    MenuChoosingLevel8ThenGameplay(w, dir);
     w.LoadSceneNow(0);
     auto load = w.LoadSceneAsync(1);
     auto logged = [&] {
@@ -536,13 +541,7 @@ TEST(OfferedLevels, AreTakenOnceAndOnlyWhileHeld) {
   auto load = [&] {
     ResetSharedState();
     engine::World w;
-    w.SetBuildList({{"Menu",
-                     [](engine::World& world) {
-                       auto& gui = world.CreateObject("GUIManager").AddComponent<GUIManager>();
-                       content::SelectLevel(gui, 8);
-                       world.DontDestroyOnLoad(gui.gameObject());
-                     }},
-                    {"Level1", {}, [dir] { return content::PrepareGameplayScene(dir); }}});
+    MenuChoosingLevel8ThenGameplay(w, dir);
     w.LoadSceneNow(0);
     auto op = w.LoadSceneAsync(1);
     for (int frame = 0; frame < 12 && !op->isDone && op->error.empty(); ++frame) w.Frame(test_support::kFrame);
